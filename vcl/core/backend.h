@@ -1,0 +1,48 @@
+// What each platform backend provides to the portable part of the layer. Every
+// build links exactly one backend, which defines these functions.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "vcl/forms.h"
+
+namespace vcl::backend {
+
+// Opens the connection to the desktop; throws Exception when there is none.
+void OpenDisplay();
+// Waits for the next message and dispatches it (and any others already queued).
+void HandleMessage();
+// The full path of the running executable.
+std::string ExecutablePath();
+// Characters that end a directory part of a path: "/" on Linux, "\\:" on Windows.
+const char* PathDelimiters();
+// The hidden application window that owns shell requests.
+THandle ApplicationHandle();
+
+// The standard error box: error icon, Caption as title, one OK button.
+void ShowErrorBox(const std::string& Text, const std::string& Caption);
+
+enum class DialogIcon { Warning, Error, Information, Confirmation, None };
+
+// A modal dialog centred on the screen. ClipboardText is what Ctrl+C copies.
+struct MessageBoxRequest {
+    std::string Caption;
+    std::string Text;
+    DialogIcon Icon = DialogIcon::None;
+    std::vector<std::string> Buttons;  // captions, left to right
+    int DefaultButton = 0;             // index of the button that Enter presses
+    int CancelButton = 0;              // index of the button that Escape presses
+    std::string ClipboardText;
+};
+// Returns the index of the button that dismissed the dialog.
+int ShowMessageBox(const MessageBoxRequest& Request);
+
+}  // namespace vcl::backend
+
+namespace vcl::backend {
+
+// Height in pixels of a line of text in Font, as the desktop measures it.
+int TextHeight(const TFont& Font);
+
+}  // namespace vcl::backend

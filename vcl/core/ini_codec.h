@@ -1,0 +1,29 @@
+// The Windows profile (INI) format on raw bytes: what a lookup reads and what
+// a write of one key turns the file into, as the Windows profile functions do.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace vcl::core {
+
+// The longest value text a reader takes (the program reads through a buffer of
+// 2048 characters including the terminating NUL).
+constexpr std::size_t IniValueLimit = 2047;
+
+// True for bytes the profile functions treat as UTF-16 (they start with FF FE).
+bool IniIsUtf16(const std::string& Bytes);
+
+// The value of Key in the first section named Section (names match without
+// regard to ASCII case), trimmed and unquoted, or nullopt when the section or
+// key is missing. Not truncated to IniValueLimit.
+std::optional<std::string> IniLookup(const std::string& Bytes, const std::string& Section,
+                                     const std::string& Key);
+
+// Bytes after setting Key in Section to Value: the first matching key's value
+// is replaced in place; a missing key is inserted at the end of its section; a
+// missing section is appended at the end of the file. Every other byte stays.
+std::string IniAssign(const std::string& Bytes, const std::string& Section, const std::string& Key,
+                      const std::string& Value);
+
+}  // namespace vcl::core

@@ -1,0 +1,23 @@
+// File-name rules of the desktop: extension and file-name parts of a path,
+// and the application title derived from the executable's name.
+#pragma once
+
+#include <string>
+
+namespace vcl::core {
+
+// Path with its extension replaced by Extension. The extension starts at the
+// last '.' that no character of Delimiters follows; a path without one gets
+// Extension appended. ("C:\\Books\\DivIrozovo.exe", ".INI", "\\:") gives
+// "C:\\Books\\DivIrozovo.INI".
+std::string ChangeFileExt(const std::string& Path, const std::string& Extension,
+                          const std::string& Delimiters);
+
+// The part of Path after its last delimiter.
+std::string ExtractFileName(const std::string& Path, const std::string& Delimiters);
+
+// The application title: file name cut at its first '.', every character after
+// the first lower-cased (ASCII). "C:\\Books\\DivIrozovo.exe" gives "Divirozovo".
+std::string ApplicationTitle(const std::string& ExePath, const std::string& Delimiters);
+
+}  // namespace vcl::core

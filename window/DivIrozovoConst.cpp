@@ -1,0 +1,8 @@
+#include "DivIrozovoConst.h"
+
+#include "resource_ids.h"
+
+const int SeriesText = IDS_SERIES_TEXT;
+const int ReadingTipsText = IDS_READING_TIPS_TEXT;
+
+const char* const AuthorMailAddress = "tamswick@pindle-books.example";

@@ -1,0 +1,129 @@
+#include "DivIrozovoMain.h"
+
+#include <string>
+
+#include "DivIrozovoConst.h"
+#include "WindowPlacement.h"
+
+TfDivIrozovoMain* fDivIrozovoMain = nullptr;
+
+namespace {
+
+using Handler = void (TfDivIrozovoMain::*)(TObject*);
+
+TNotifyEvent Bind(TfDivIrozovoMain* Form, Handler Method)
+{
+    return [Form, Method](TObject* Sender) { (Form->*Method)(Sender); };
+}
+
+TFont LabelFont(const char* Name, int Height, TFontCharset Charset)
+{
+    TFont font;
+    font.Name = Name;
+    font.Height = Height;
+    font.Charset = Charset;
+    return font;
+}
+
+void Place(TControl* Control, int Left, int Top, int Width, int Height, const char* Caption)
+{
+    Control->Left = Left;
+    Control->Top = Top;
+    Control->Width = Width;
+    Control->Height = Height;
+    Control->Caption = Caption;
+}
+
+}  // namespace
+
+// The window's layout, at 96 dots per inch, in the order the controls are created.
+TfDivIrozovoMain::TfDivIrozovoMain()
+{
+    Caption = "\"The Two Pindles\" by Tamswick";
+    SetBounds(312, 273, 386, 190);
+    Color = clCream;
+    Font.Name = "MS Sans Serif";
+    Font.Height = -11;
+    Font.Color = clWindowText;
+    OnCreate = Bind(this, &TfDivIrozovoMain::FormCreate);
+    OnDestroy = Bind(this, &TfDivIrozovoMain::FormDestroy);
+
+    lblemailAuthor = Add<TLabel>("lblemailAuthor");
+    Place(lblemailAuthor, 143, 123, 92, 13, "email the author");
+    lblemailAuthor->Font = LabelFont("MS Sans Serif", -11, TFontCharset::Default);
+    lblemailAuthor->Font.Color = clBlack;
+    lblemailAuthor->Font.Style.Bold = true;
+    lblemailAuthor->Font.Style.Underline = true;
+    lblemailAuthor->OnClick = Bind(this, &TfDivIrozovoMain::lblemailAuthorClick);
+
+    btnOpenZorpwell = Add<TBitBtn>("btnOpenZorpwell");
+    Place(btnOpenZorpwell, 49, 38, 280, 25, "Open \"Zorpwell\"");
+    btnOpenZorpwell->TabOrder = 0;
+    btnOpenZorpwell->OnClick = Bind(this, &TfDivIrozovoMain::btnOpenZorpwellClick);
+
+    btnInfo = Add<TBitBtn>("btnInfo");
+    Place(btnInfo, 290, 116, 75, 25, "Info");
+    btnInfo->Glyph = "INFOGLYPH";
+    btnInfo->NumGlyphs = 2;
+    btnInfo->TabOrder = 1;
+    btnInfo->OnClick = Bind(this, &TfDivIrozovoMain::btnInfoClick);
+
+    Label1 = Add<TLabel>("Label1");
+    Place(Label1, 48, 7, 283, 26, "\"THE FIRST TWO PINDLES\"");
+    Label1->Font = LabelFont("Book Antiqua", -21, TFontCharset::Ansi);
+
+    btnOpenFumbleton = Add<TBitBtn>("btnOpenFumbleton");
+    Place(btnOpenFumbleton, 49, 78, 280, 25, "Open \"Fumbleton\"");
+    btnOpenFumbleton->TabOrder = 2;
+    btnOpenFumbleton->OnClick = Bind(this, &TfDivIrozovoMain::btnOpenFumbletonClick);
+
+    Label2 = Add<TLabel>("Label2");
+    Place(Label2, 6, 81, 42, 18, "New-->");
+    Label2->Font = LabelFont("Comic Sans MS", -13, TFontCharset::Ansi);
+
+    Label3 = Add<TLabel>("Label3");
+    Place(Label3, 330, 81, 42, 18, "<--New");
+    Label3->Font = LabelFont("Comic Sans MS", -13, TFontCharset::Ansi);
+
+    ActiveControl = btnOpenZorpwell;
+}
+
+void TfDivIrozovoMain::FormCreate(TObject*) { InitForm(); }
+
+void TfDivIrozovoMain::FormDestroy(TObject*) { SaveWindowPosition(); }
+
+void TfDivIrozovoMain::InitForm()
+{
+    // The buttons take the window's font and follow; the labels keep their own.
+    Font.Name = "Arial";
+    RestoreWindowPosition();
+}
+
+void TfDivIrozovoMain::RestoreWindowPosition() { ::RestoreWindowPosition(*this); }
+
+void TfDivIrozovoMain::SaveWindowPosition() { ::SaveWindowPosition(*this); }
+
+// The shell's answer is not looked at: a missing book or reader shows nothing.
+void TfDivIrozovoMain::btnOpenZorpwellClick(TObject*)
+{
+    ShellExecute(Application->Handle(), "open", "ZorpwellPindle.pdf", nullptr, nullptr,
+                 SW_SHOWNORMAL);
+}
+
+void TfDivIrozovoMain::btnOpenFumbletonClick(TObject*)
+{
+    ShellExecute(Application->Handle(), "open", "FumbletonPindle.pdf", nullptr, nullptr,
+                 SW_SHOWNORMAL);
+}
+
+void TfDivIrozovoMain::lblemailAuthorClick(TObject*)
+{
+    const std::string target = std::string("mailto:") + AuthorMailAddress;
+    ShellExecute(Application->Handle(), "open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void TfDivIrozovoMain::btnInfoClick(TObject*)
+{
+    const std::string message = LoadStr(SeriesText) + LoadStr(ReadingTipsText);
+    MessageDlg(message, mtInformation, mbOK, 0);
+}
