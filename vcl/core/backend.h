@@ -23,13 +23,13 @@ THandle ApplicationHandle();
 // The standard error box: error icon, Caption as title, one OK button.
 void ShowErrorBox(const std::string& Text, const std::string& Caption);
 
-enum class DialogIcon { Warning, Error, Information, Confirmation, None };
+enum class DialogIcon { Warning, Error, Information, Confirmation, NoIcon };
 
 // A modal dialog centred on the screen. ClipboardText is what Ctrl+C copies.
 struct MessageBoxRequest {
     std::string Caption;
     std::string Text;
-    DialogIcon Icon = DialogIcon::None;
+    DialogIcon Icon = DialogIcon::NoIcon;
     std::vector<std::string> Buttons;  // captions, left to right
     int DefaultButton = 0;             // index of the button that Enter presses
     int CancelButton = 0;              // index of the button that Escape presses

@@ -21,7 +21,7 @@ DialogType TypeOf(TMsgDlgType Type)
         case mtConfirmation: return {"Confirm", DialogIcon::Confirmation};
         case mtCustom: break;
     }
-    return {"", DialogIcon::None};
+    return {"", DialogIcon::NoIcon};
 }
 
 }  // namespace

@@ -1,0 +1,106 @@
+// The connection to the X display, the message loop, and the signals and
+// losses that end the program the way closing its window does.
+#include "xlib.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <FL/Fl.H>
+#include <FL/x.H>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/backend.h"
+#include "core/dialog_text.h"
+#include "fltk_backend.h"
+#include "vcl/forms.h"
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+bool displayLost = false;
+
+void OnSignal(int)
+{
+    const char byte = 1;
+    // Nothing to do when the pipe is full: a close is already on its way.
+    [[maybe_unused]] const ssize_t n = write(signalPipe[1], &byte, 1);
+}
+
+void OnSignalPipe(int Fd, void*)
+{
+    char bytes[16];
+    while (read(Fd, bytes, sizeof bytes) > 0) {
+    }
+    if (TForm* form = Application->MainForm())
+        form->Close();
+    else
+        Application->Terminate();
+}
+
+// A logout, a Ctrl+C in the terminal or a kill end the program as a close does.
+void CatchEndingSignals()
+{
+    if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        throw Exception("Cannot create the signal pipe");
+    Fl::add_fd(signalPipe[0], FL_READ, OnSignalPipe);
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaction(s, &action, nullptr);
+}
+
+int OnIOError(Display*)
+{
+    // The display is gone: the window can no longer be closed, but its last
+    // known position can still be saved. Xlib does not let this handler return.
+    displayLost = true;
+    std::fputs("DivIrozovo: lost the connection to the display\n", stderr);
+    if (TForm* form = Application->MainForm()) form->DoDestroy();
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+}  // namespace
+
+namespace vcl::backend {
+
+void OpenDisplay()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        const char* name = std::getenv("DISPLAY");
+        throw Exception(std::string("cannot open the display \"") + (name ? name : "") + "\"");
+    }
+    fl_open_display(display);
+    XSetIOErrorHandler(OnIOError);
+    vcl::fltk::LoadFontRules();
+    CatchEndingSignals();
+}
+
+void HandleMessage() { Fl::wait(1e20); }
+
+THandle ApplicationHandle()
+{
+    // X has no application window: shell requests have no owner here.
+    return 0;
+}
+
+void ShowErrorBox(const std::string& Text, const std::string& Caption)
+{
+    if (displayLost || !fl_display) {
+        std::fprintf(stderr, "%s: %s\n", Caption.c_str(), Text.c_str());
+        return;
+    }
+    MessageBoxRequest request;
+    request.Caption = Caption;
+    request.Text = Text;
+    request.Icon = DialogIcon::Error;
+    request.Buttons = {"OK"};
+    request.ClipboardText = vcl::core::DialogClipboardText(Caption, Text, request.Buttons);
+    ShowMessageBox(request);
+}
+
+}  // namespace vcl::backend

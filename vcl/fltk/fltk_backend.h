@@ -1,0 +1,51 @@
+// Declarations shared by the files of the FLTK backend, grouped by the file
+// that defines them.
+#pragma once
+
+#include <string>
+
+#include "vcl/forms.h"
+
+class Fl_RGB_Image;
+class Fl_Window;
+
+namespace vcl::fltk {
+
+// fonts.cpp
+// Registers the font-name rules with fontconfig; before the first font opens.
+void LoadFontRules();
+// The FLTK font index for a font's name and style.
+int FontIndex(const TFont& Font);
+// Makes Font current for measuring and drawing.
+void SelectFont(const TFont& Font);
+// The colour for drawing text in Font.
+unsigned TextColor(const TFont& Font);
+
+// frame.cpp
+struct FrameExtents {
+    int Left = 0, Right = 0, Top = 0, Bottom = 0;
+};
+// The window manager's frame around a new top-level window, asked of it
+// before the window is mapped; all zero without a window manager.
+FrameExtents PredictFrameExtents();
+// The frame the window manager has actually put around Window, when known.
+bool ReadFrameExtents(Fl_Window& Window, FrameExtents& Extents);
+// Asks the window manager for a close box and system menu only.
+void RequestNoMinMaxBoxes(Fl_Window& Window);
+
+// images.cpp
+// A named bitmap resource as an RGBA image; Transparent makes the colour of
+// its bottom-left pixel transparent. Part (0-based) of Parts side-by-side
+// images. Returns null when the resource is missing.
+Fl_RGB_Image* LoadBitmapResource(const std::string& Name, int Part, int Parts, bool Transparent);
+// The application icon as an RGBA image, or null.
+Fl_RGB_Image* LoadIconResource(const std::string& Name);
+// The 32x32 dialog icons, drawn by the program.
+Fl_RGB_Image* DialogIconImage(bool Error);
+
+// screen.cpp
+int ScreenPixelsPerInch();
+
+void OnDisplayLost();
+
+}  // namespace vcl::fltk

@@ -1,0 +1,66 @@
+// Fonts by the names the forms give them, through fontconfig and Xft.
+#include "xlib.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <FL/Enumerations.H>
+#include <FL/Fl.H>
+#include <FL/fl_draw.H>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "core/backend.h"
+#include "embedded_resources.h"
+#include "fltk_backend.h"
+
+namespace vcl::fltk {
+
+void LoadFontRules()
+{
+    for (const auto* r = embedded::NamedResources; r->Data; ++r) {
+        if (std::strcmp(r->Name, "FONTRULES") != 0) continue;
+        // Without the rules the names fall back to the desktop's default
+        // font: the window still works, so a failure here is not fatal.
+        FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(),
+                                       reinterpret_cast<const FcChar8*>(r->Data), FcTrue);
+    }
+}
+
+int FontIndex(const TFont& Font)
+{
+    // FLTK's Xft names start with a style code: ' ' regular, 'B' bold, 'I'
+    // italic, 'P' bold italic. FLTK keeps the pointer, so the names stay.
+    static std::map<std::tuple<std::string, bool, bool>, int> indices;
+    static std::deque<std::string> names;
+    const auto key = std::make_tuple(Font.Name, Font.Style.Bold, Font.Style.Italic);
+    const auto found = indices.find(key);
+    if (found != indices.end()) return found->second;
+    const char style = Font.Style.Bold ? (Font.Style.Italic ? 'P' : 'B')
+                                       : (Font.Style.Italic ? 'I' : ' ');
+    names.push_back(style + Font.Name);
+    const int index = FL_FREE_FONT + static_cast<int>(indices.size());
+    Fl::set_font(static_cast<Fl_Font>(index), names.back().c_str());
+    indices.emplace(key, index);
+    return index;
+}
+
+void SelectFont(const TFont& Font) { fl_font(FontIndex(Font), Font.PixelSize()); }
+
+unsigned TextColor(const TFont& Font)
+{
+    // The desktop's window text colour is black.
+    const TColor c = Font.Color == clWindowText ? clBlack : Font.Color;
+    return fl_rgb_color(static_cast<uchar>(c & 0xFF), static_cast<uchar>((c >> 8) & 0xFF),
+                        static_cast<uchar>((c >> 16) & 0xFF));
+}
+
+}  // namespace vcl::fltk
+
+int vcl::backend::TextHeight(const TFont& Font)
+{
+    vcl::fltk::SelectFont(Font);
+    return fl_height();
+}

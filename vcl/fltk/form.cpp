@@ -1,0 +1,183 @@
+// Forms as FLTK windows: a scrolling cream client area holding the controls,
+// placed by the outer frame's corner as the desktop's forms are.
+#include "xlib.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_RGB_Image.H>
+#include <FL/Fl_Scroll.H>
+#include <FL/x.H>
+#include <algorithm>
+
+#include "fltk_backend.h"
+#include "vcl/forms.h"
+#include "widgets.h"
+
+namespace {
+
+using vcl::fltk::FrameExtents;
+
+Fl_Color ToFlColor(TColor c)
+{
+    return fl_rgb_color(static_cast<uchar>(c & 0xFF), static_cast<uchar>((c >> 8) & 0xFF),
+                        static_cast<uchar>((c >> 16) & 0xFF));
+}
+
+class FormWindow : public Fl_Double_Window {
+public:
+    FormWindow(TForm& Owner, int X, int Y, int W, int H)
+        : Fl_Double_Window(X, Y, W, H), owner(Owner)
+    {
+    }
+
+    int handle(int Event) override
+    {
+        // Escape does not close a form: only its close box and Alt+F4 do.
+        if (Event == FL_SHORTCUT && Fl::event_key() == FL_Escape) return 1;
+        return Fl_Double_Window::handle(Event);
+    }
+
+    void resize(int X, int Y, int W, int H) override;
+
+private:
+    TForm& owner;
+};
+
+}  // namespace
+
+struct TForm::Impl {
+    std::unique_ptr<FormWindow> Window;
+    std::unique_ptr<Fl_RGB_Image> Icon;
+    std::vector<vcl::fltk::BitBtnWidget*> TabCycle;
+    FrameExtents Frame;
+    // Set until the window manager has placed the new window: the corner
+    // asked for, which showing must not change.
+    bool PlacementPending = false;
+    int WantedLeft = 0, WantedTop = 0;
+
+    bool Realised() const { return Window != nullptr; }
+
+    // Called for every change of the window's geometry once it is shown.
+    void GeometryChanged()
+    {
+        vcl::fltk::ReadFrameExtents(*Window, Frame);
+        if (!PlacementPending || !Window->visible()) return;
+        PlacementPending = false;
+        // Some window managers pull a new window onto the screen; the form
+        // stands where it was put, on screen or not.
+        const int x = WantedLeft + Frame.Left, y = WantedTop + Frame.Top;
+        if (Window->x() != x || Window->y() != y) Window->position(x, y);
+    }
+};
+
+void FormWindow::resize(int X, int Y, int W, int H)
+{
+    Fl_Double_Window::resize(X, Y, W, H);
+    if (shown()) owner.Native().GeometryChanged();
+}
+
+TForm::TForm() : impl(std::make_unique<Impl>()) {}
+
+TForm::~TForm()
+{
+    // Widgets refer to the controls: delete them first.
+    impl->Window.reset();
+}
+
+int TForm::Left() const
+{
+    return impl->Realised() ? impl->Window->x() - impl->Frame.Left : FLeft;
+}
+
+int TForm::Top() const { return impl->Realised() ? impl->Window->y() - impl->Frame.Top : FTop; }
+
+int TForm::Width() const
+{
+    return impl->Realised() ? impl->Window->w() + impl->Frame.Left + impl->Frame.Right : FWidth;
+}
+
+int TForm::Height() const
+{
+    return impl->Realised() ? impl->Window->h() + impl->Frame.Top + impl->Frame.Bottom : FHeight;
+}
+
+void TForm::SetLeft(int Value) { SetBounds(Value, Top(), Width(), Height()); }
+
+void TForm::SetTop(int Value) { SetBounds(Left(), Value, Width(), Height()); }
+
+void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
+{
+    FLeft = ALeft;
+    FTop = ATop;
+    FWidth = AWidth;
+    FHeight = AHeight;
+    if (!impl->Realised()) return;
+    const FrameExtents& f = impl->Frame;
+    impl->Window->resize(ALeft + f.Left, ATop + f.Top, std::max(1, AWidth - f.Left - f.Right),
+                         std::max(1, AHeight - f.Top - f.Bottom));
+}
+
+void TForm::Show()
+{
+    if (impl->Realised()) {
+        impl->Window->show();
+        return;
+    }
+    Impl& n = *impl;
+    n.Frame = vcl::fltk::PredictFrameExtents();
+    const int clientWidth = std::max(1, FWidth - n.Frame.Left - n.Frame.Right);
+    const int clientHeight = std::max(1, FHeight - n.Frame.Top - n.Frame.Bottom);
+    n.Window = std::make_unique<FormWindow>(*this, FLeft + n.Frame.Left, FTop + n.Frame.Top,
+                                            clientWidth, clientHeight);
+    FormWindow& window = *n.Window;
+    window.label(Caption.c_str());
+    window.color(ToFlColor(Color));
+
+    auto* scroll = new Fl_Scroll(0, 0, clientWidth, clientHeight);
+    scroll->box(FL_FLAT_BOX);
+    scroll->color(ToFlColor(Color));
+    scroll->scrollbar.clear_visible_focus();
+    scroll->hscrollbar.clear_visible_focus();
+    std::vector<std::pair<int, vcl::fltk::BitBtnWidget*>> ordered;
+    for (const auto& control : Controls) {
+        if (auto* label = dynamic_cast<TLabel*>(control.get())) {
+            new vcl::fltk::LabelWidget(*label);
+        } else if (auto* button = dynamic_cast<TBitBtn*>(control.get())) {
+            auto* widget = new vcl::fltk::BitBtnWidget(*button, Font, n.TabCycle);
+            if (button->TabOrder >= 0) ordered.emplace_back(button->TabOrder, widget);
+        }
+    }
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& entry : ordered) n.TabCycle.push_back(entry.second);
+    scroll->end();
+    window.end();
+    // The client area may be resized freely; the controls stay where they are.
+    window.resizable(scroll);
+    window.size_range(1, 1);
+    window.callback([](Fl_Widget* w, void*) {
+        static_cast<FormWindow*>(w)->hide();
+        Application->Terminate();
+    });
+
+    n.Icon.reset(vcl::fltk::LoadIconResource("MAINICON"));
+    if (n.Icon) window.icon(n.Icon.get());
+
+    n.WantedLeft = FLeft;
+    n.WantedTop = FTop;
+    n.PlacementPending = true;
+    window.show();
+    vcl::fltk::RequestNoMinMaxBoxes(window);
+    for (auto* widget : n.TabCycle)
+        if (&widget->Control() == ActiveControl) widget->take_focus();
+}
+
+void TForm::Close()
+{
+    if (impl->Realised()) impl->Window->do_callback();
+}
+
+THandle TForm::Handle() const
+{
+    return impl->Realised() && impl->Window->shown() ? fl_xid(impl->Window.get()) : 0;
+}

@@ -1,0 +1,138 @@
+// The window manager's frame: its size before a window is mapped, and the
+// decorations the form asks for.
+#include "xlib.h"
+
+#include <poll.h>
+
+#include <FL/Fl_Window.H>
+#include <FL/x.H>
+#include <chrono>
+
+#include "fltk_backend.h"
+
+namespace vcl::fltk {
+namespace {
+
+Atom AtomOf(const char* Name) { return XInternAtom(fl_display, Name, False); }
+
+// The window of the running window manager that follows the desktop's
+// conventions, or None.
+Window WindowManagerCheck()
+{
+    const Atom check = AtomOf("_NET_SUPPORTING_WM_CHECK");
+    Window result = XNone;
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(fl_display, RootWindow(fl_display, fl_screen), check, 0, 1, False,
+                           XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        data && count == 1)
+        result = *reinterpret_cast<Window*>(data);
+    if (data) XFree(data);
+    return result;
+}
+
+bool WindowManagerSupports(Atom Feature)
+{
+    if (WindowManagerCheck() == XNone) return false;
+    Atom type;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(fl_display, RootWindow(fl_display, fl_screen), AtomOf("_NET_SUPPORTED"),
+                           0, 4096, False, XA_ATOM, &type, &format, &count, &after,
+                           &data) == Success &&
+        data) {
+        const Atom* atoms = reinterpret_cast<Atom*>(data);
+        for (unsigned long i = 0; i < count && !found; ++i) found = atoms[i] == Feature;
+    }
+    if (data) XFree(data);
+    return found;
+}
+
+bool ReadExtents(Window Id, FrameExtents& Extents)
+{
+    Atom type;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char* data = nullptr;
+    bool ok = false;
+    if (XGetWindowProperty(fl_display, Id, AtomOf("_NET_FRAME_EXTENTS"), 0, 4, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        data && count == 4) {
+        const long* v = reinterpret_cast<long*>(data);
+        Extents = {static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
+                   static_cast<int>(v[3])};
+        ok = true;
+    }
+    if (data) XFree(data);
+    return ok;
+}
+
+void SetMotifHints(Window Id)
+{
+    // flags, functions, decorations, input mode, status
+    enum : long { Functions = 1, Decorations = 2 };
+    enum : long { FuncResize = 2, FuncMove = 4, FuncClose = 32 };
+    enum : long { DecorBorder = 2, DecorResize = 4, DecorTitle = 8, DecorMenu = 16 };
+    const long hints[5] = {Functions | Decorations, FuncResize | FuncMove | FuncClose,
+                           DecorBorder | DecorResize | DecorTitle | DecorMenu, 0, 0};
+    const Atom motif = AtomOf("_MOTIF_WM_HINTS");
+    XChangeProperty(fl_display, Id, motif, motif, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(hints), 5);
+}
+
+}  // namespace
+
+FrameExtents PredictFrameExtents()
+{
+    FrameExtents extents;
+    const Atom request = AtomOf("_NET_REQUEST_FRAME_EXTENTS");
+    if (!WindowManagerSupports(request)) return extents;
+
+    // A throw-away window with the same decorations, never mapped, whose
+    // frame the window manager describes on request.
+    const Window root = RootWindow(fl_display, fl_screen);
+    const Window probe = XCreateSimpleWindow(fl_display, root, 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(fl_display, probe, PropertyChangeMask);
+    SetMotifHints(probe);
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = probe;
+    message.xclient.message_type = request;
+    message.xclient.format = 32;
+    XSendEvent(fl_display, root, False, SubstructureNotifyMask | SubstructureRedirectMask,
+               &message);
+    XFlush(fl_display);
+
+    const Atom property = AtomOf("_NET_FRAME_EXTENTS");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    for (;;) {
+        XEvent event;
+        bool answered = false;
+        while (XCheckTypedWindowEvent(fl_display, probe, PropertyNotify, &event))
+            answered = answered || event.xproperty.atom == property;
+        if (answered && ReadExtents(probe, extents)) break;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd connection{ConnectionNumber(fl_display), POLLIN, 0};
+        poll(&connection, 1, static_cast<int>(left.count()));
+    }
+    XDestroyWindow(fl_display, probe);
+    return extents;
+}
+
+bool ReadFrameExtents(Fl_Window& Window, FrameExtents& Extents)
+{
+    return Window.shown() && ReadExtents(fl_xid(&Window), Extents);
+}
+
+void RequestNoMinMaxBoxes(Fl_Window& Window)
+{
+    if (Window.shown()) SetMotifHints(fl_xid(&Window));
+}
+
+}  // namespace vcl::fltk
