@@ -8,12 +8,9 @@ class TForm;
 // The executable's path with its extension replaced by ".INI".
 std::string SettingsFileName();
 
-// One coordinate of a window centred on a screen: half the screen's size minus
-// half the window's, each halved with the remainder dropped.
-int CentredOrigin(int ScreenSize, int WindowSize);
-
 // Sets the form's left and top from the settings file, centring it on the
-// primary screen where a value is missing or unreadable.
+// primary screen where a value is missing or unreadable, or where the stored
+// position would put the window wholly off every monitor.
 void RestoreWindowPosition(TForm& Form);
 
 // Writes the form's left and top to the settings file; throws

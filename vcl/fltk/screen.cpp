@@ -40,4 +40,13 @@ int TScreen::Height() const
     return h;
 }
 
+int TScreen::MonitorCount() const { return Fl::screen_count(); }
+
+TRect TScreen::MonitorBounds(int Index) const
+{
+    int x, y, w, h;
+    Fl::screen_xywh(x, y, w, h, Index);
+    return {x, y, x + w, y + h};
+}
+
 int TScreen::PixelsPerInch() const { return vcl::fltk::ScreenPixelsPerInch(); }

@@ -132,6 +132,9 @@ public:
     int Width() const;
     int Height() const;
     int PixelsPerInch() const;
+    // The desktop's monitors, the primary one first, in screen pixels.
+    int MonitorCount() const;
+    TRect MonitorBounds(int Index) const;
 };
 
 extern TApplication* Application;

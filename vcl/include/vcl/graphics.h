@@ -14,6 +14,11 @@ constexpr TColor clCream = RGBColor(255, 251, 240);
 // The desktop's window text colour; the backends resolve it to the system colour.
 constexpr TColor clWindowText = 0xFF000008u;
 
+// A rectangle in pixels; Right and Bottom lie just outside it.
+struct TRect {
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
 enum class TFontCharset { Default, Ansi };
 
 struct TFontStyles {

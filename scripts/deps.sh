@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that the named groups need, only those that are
+# missing. Usage: scripts/deps.sh GROUP...   (build linux display windows fuzz open)
+set -euo pipefail
+
+declare -A groups=(
+    [build]="cmake ninja-build g++ pkg-config googletest libgtest-dev"
+    [linux]="libfltk1.3-dev libx11-dev libxft-dev libfontconfig-dev fonts-liberation fonts-urw-base35 fonts-comic-neue"
+    [display]="xvfb openbox xdotool wmctrl xclip x11-utils imagemagick"
+    [windows]="g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 wine wine64"
+    [fuzz]="clang libclang-rt-14-dev"
+    [open]="xdg-utils"
+)
+
+wanted=()
+for group in "$@"; do
+    [[ -n "${groups[$group]:-}" ]] || { echo "deps.sh: unknown group '$group'" >&2; exit 2; }
+    wanted+=(${groups[$group]})
+done
+
+missing=()
+for package in "${wanted[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+        missing+=("$package")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "Installing: ${missing[*]}"
+as_root=()
+[[ $(id -u) -eq 0 ]] || as_root=(sudo)
+"${as_root[@]}" apt-get update -q
+DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Runs every test: the Linux build's unit and real-window tests, the Windows
+# build's tests under Wine, the unit tests under sanitizers, and the fuzzers.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/deps.sh build linux display windows fuzz || exit 1
+
+passed=0
+failed=0
+suite() {
+    local name=$1
+    shift
+    echo "=== $name"
+    if "$@"; then
+        passed=$((passed + 1))
+        echo "=== $name: passed"
+    else
+        failed=$((failed + 1))
+        echo "=== $name: FAILED"
+    fi
+}
+
+linux() {
+    cmake --preset linux >/dev/null &&
+        cmake --build --preset linux &&
+        ctest --preset linux -j2
+}
+
+suite "Linux build" linux
+[[ -x scripts/test-windows.sh ]] && suite "Windows build under Wine" scripts/test-windows.sh
+[[ -x tests/sanitize.sh ]] && suite "unit tests under sanitizers" tests/sanitize.sh
+[[ -x tests/fuzz/run.sh ]] && suite "fuzzers" tests/fuzz/run.sh
+
+echo "suites: $passed passed, $failed failed"
+[[ $failed -eq 0 ]]
