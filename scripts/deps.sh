@@ -6,7 +6,7 @@ set -euo pipefail
 declare -A groups=(
     [build]="cmake ninja-build g++ pkg-config googletest libgtest-dev"
     [linux]="libfltk1.3-dev libx11-dev libxft-dev libfontconfig-dev fonts-liberation fonts-urw-base35 fonts-comic-neue"
-    [display]="xvfb openbox xdotool wmctrl xclip x11-utils imagemagick"
+    [display]="xvfb openbox xdotool wmctrl xclip x11-utils x11-xserver-utils imagemagick"
     [windows]="g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 wine wine64"
     [fuzz]="clang libclang-rt-14-dev"
     [open]="xdg-utils"
