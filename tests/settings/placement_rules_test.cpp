@@ -14,8 +14,7 @@ TEST(CentredOrigin, HalvesEachSizeDroppingTheRemainder)
     const CentreCase cases[] = {
         {1024, 386, 319},  // the usual first start: 512 - 193
         {768, 190, 289},   // 384 - 95
-        {1280, 386, 447},
-        {1024, 190, 417},
+        {1280, 386, 447}, {1024, 190, 417},
         {1024, 387, 319},  // 512 - 193; halving the difference would give 318
         {1023, 385, 319},  // 511 - 192
         {100, 386, -143},  // a window wider than the screen starts left of it

@@ -15,11 +15,16 @@ DialogType TypeOf(TMsgDlgType Type)
 {
     using vcl::backend::DialogIcon;
     switch (Type) {
-        case mtWarning: return {"Warning", DialogIcon::Warning};
-        case mtError: return {"Error", DialogIcon::Error};
-        case mtInformation: return {"Information", DialogIcon::Information};
-        case mtConfirmation: return {"Confirm", DialogIcon::Confirmation};
-        case mtCustom: break;
+        case mtWarning:
+            return {"Warning", DialogIcon::Warning};
+        case mtError:
+            return {"Error", DialogIcon::Error};
+        case mtInformation:
+            return {"Information", DialogIcon::Information};
+        case mtConfirmation:
+            return {"Confirm", DialogIcon::Confirmation};
+        case mtCustom:
+            break;
     }
     return {"", DialogIcon::NoIcon};
 }

@@ -1,14 +1,14 @@
 // Bitmap buttons: glyph and caption centred together, the form's tab order.
-#include "xlib.h"
-
 #include <FL/Fl.H>
 #include <FL/Fl_RGB_Image.H>
 #include <FL/fl_draw.H>
+
 #include <algorithm>
 
 #include "fltk_backend.h"
 #include "vcl/forms.h"
 #include "widgets.h"
+#include "xlib.h"
 
 namespace vcl::fltk {
 namespace {
@@ -75,7 +75,8 @@ int BitBtnWidget::handle(int Event)
             case FL_KP_Enter:
                 do_callback();
                 return 1;
-            default: break;
+            default:
+                break;
         }
     }
     return Fl_Button::handle(Event);

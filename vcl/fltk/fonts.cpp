@@ -1,11 +1,9 @@
 // Fonts by the names the forms give them, through fontconfig and Xft.
-#include "xlib.h"
-
-#include <fontconfig/fontconfig.h>
-
 #include <FL/Enumerations.H>
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
+#include <fontconfig/fontconfig.h>
+
 #include <cstring>
 #include <deque>
 #include <map>
@@ -15,6 +13,7 @@
 #include "core/backend.h"
 #include "embedded_resources.h"
 #include "fltk_backend.h"
+#include "xlib.h"
 
 namespace vcl::fltk {
 
@@ -38,8 +37,8 @@ int FontIndex(const TFont& Font)
     const auto key = std::make_tuple(Font.Name, Font.Style.Bold, Font.Style.Italic);
     const auto found = indices.find(key);
     if (found != indices.end()) return found->second;
-    const char style = Font.Style.Bold ? (Font.Style.Italic ? 'P' : 'B')
-                                       : (Font.Style.Italic ? 'I' : ' ');
+    const char style =
+        Font.Style.Bold ? (Font.Style.Italic ? 'P' : 'B') : (Font.Style.Italic ? 'I' : ' ');
     names.push_back(style + Font.Name);
     const int index = FL_FREE_FONT + static_cast<int>(indices.size());
     Fl::set_font(static_cast<Fl_Font>(index), names.back().c_str());

@@ -1,17 +1,17 @@
 // Forms as FLTK windows: a scrolling cream client area holding the controls,
 // placed by the outer frame's corner as the desktop's forms are.
-#include "xlib.h"
-
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_RGB_Image.H>
 #include <FL/Fl_Scroll.H>
 #include <FL/x.H>
+
 #include <algorithm>
 
 #include "fltk_backend.h"
 #include "vcl/forms.h"
 #include "widgets.h"
+#include "xlib.h"
 
 namespace {
 
@@ -84,10 +84,7 @@ TForm::~TForm()
     impl->Window.reset();
 }
 
-int TForm::Left() const
-{
-    return impl->Realised() ? impl->Window->x() - impl->Frame.Left : FLeft;
-}
+int TForm::Left() const { return impl->Realised() ? impl->Window->x() - impl->Frame.Left : FLeft; }
 
 int TForm::Top() const { return impl->Realised() ? impl->Window->y() - impl->Frame.Top : FTop; }
 

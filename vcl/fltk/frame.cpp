@@ -1,14 +1,13 @@
 // The window manager's frame: its size before a window is mapped, and the
 // decorations the form asks for.
-#include "xlib.h"
-
-#include <poll.h>
-
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
+#include <poll.h>
+
 #include <chrono>
 
 #include "fltk_backend.h"
+#include "xlib.h"
 
 namespace vcl::fltk {
 namespace {
@@ -59,8 +58,8 @@ bool ReadExtents(Window Id, FrameExtents& Extents)
     unsigned long count = 0, after;
     unsigned char* data = nullptr;
     bool ok = false;
-    if (XGetWindowProperty(fl_display, Id, AtomOf("_NET_FRAME_EXTENTS"), 0, 4, False,
-                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+    if (XGetWindowProperty(fl_display, Id, AtomOf("_NET_FRAME_EXTENTS"), 0, 4, False, XA_CARDINAL,
+                           &type, &format, &count, &after, &data) == Success &&
         data && count == 4) {
         const long* v = reinterpret_cast<long*>(data);
         Extents = {static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),

@@ -1,8 +1,7 @@
 // Pictures: the program's 16-colour bitmap and icon resources, decoded to
 // RGBA, and the two dialog icons.
-#include "xlib.h"
-
 #include <FL/Fl_RGB_Image.H>
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +9,7 @@
 
 #include "embedded_resources.h"
 #include "fltk_backend.h"
+#include "xlib.h"
 
 namespace vcl::fltk {
 namespace {
@@ -25,7 +25,10 @@ std::uint32_t Read32(const unsigned char* p)
 {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
-std::uint16_t Read16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t Read16(const unsigned char* p)
+{
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 
 // A decoded device-independent bitmap: 4 bits per pixel, uncompressed.
 struct Dib {
@@ -128,11 +131,12 @@ Fl_RGB_Image* DialogIconImage(bool Error)
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             const double dx = x + 0.5 - 16, dy = y + 0.5 - 16;
-            const double coverage = std::fmin(1.0, std::fmax(0.0, 15.0 - std::sqrt(dx * dx + dy * dy)));
+            const double coverage =
+                std::fmin(1.0, std::fmax(0.0, 15.0 - std::sqrt(dx * dx + dy * dy)));
             bool sign;
             if (Error)
-                sign = (std::fabs(dx - dy) < 2.5 || std::fabs(dx + dy) < 2.5) && std::fabs(dx) < 8 &&
-                       std::fabs(dy) < 8;
+                sign = (std::fabs(dx - dy) < 2.5 || std::fabs(dx + dy) < 2.5) &&
+                       std::fabs(dx) < 8 && std::fabs(dy) < 8;
             else
                 sign = (std::fabs(dx) < 2.5 && dy > -3 && dy < 10) ||
                        (dx * dx + (dy + 8) * (dy + 8) < 7.5);

@@ -1,12 +1,11 @@
 // Labels: text drawn straight onto the window's background.
-#include "xlib.h"
-
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
 
 #include "fltk_backend.h"
 #include "vcl/forms.h"
 #include "widgets.h"
+#include "xlib.h"
 
 namespace vcl::fltk {
 
@@ -36,13 +35,15 @@ int LabelWidget::handle(int Event)
 {
     if (!control.OnClick) return 0;
     switch (Event) {
-        case FL_PUSH: return Fl::event_button() == FL_LEFT_MOUSE;
+        case FL_PUSH:
+            return Fl::event_button() == FL_LEFT_MOUSE;
         case FL_RELEASE:
             // A click is a press and a release over the label.
             if (Fl::event_button() == FL_LEFT_MOUSE && Fl::event_inside(this))
                 Application->Guard([this] { control.Click(); });
             return 1;
-        default: return 0;
+        default:
+            return 0;
     }
 }
 

@@ -1,12 +1,11 @@
 // The modal message dialog: icon, text, a row of buttons, centred on the screen.
-#include "xlib.h"
-
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_RGB_Image.H>
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
+
 #include <algorithm>
 #include <memory>
 
@@ -14,6 +13,7 @@
 #include "core/dialog_text.h"
 #include "core/scaling.h"
 #include "fltk_backend.h"
+#include "xlib.h"
 
 namespace {
 
@@ -36,7 +36,8 @@ public:
     {
         vcl::fltk::SelectFont(font);
         int width = 0;
-        for (const auto& line : lines) width = std::max(width, static_cast<int>(fl_width(line.c_str())));
+        for (const auto& line : lines)
+            width = std::max(width, static_cast<int>(fl_width(line.c_str())));
         size(std::max(1, width), std::max(1, static_cast<int>(lines.size()) * fl_height()));
         clear_visible_focus();
     }
@@ -131,7 +132,8 @@ int vcl::backend::ShowMessageBox(const MessageBoxRequest& Request)
     // the text height.
     const int average =
         (static_cast<int>(fl_width("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26 +
-         1) / 2;
+         1) /
+        2;
     const int lineHeight = fl_height();
     const int horzMargin = MulDiv(8, average, 4), vertMargin = MulDiv(8, lineHeight, 8);
     const int horzSpacing = MulDiv(10, average, 4), vertSpacing = MulDiv(10, lineHeight, 8);
@@ -140,9 +142,10 @@ int vcl::backend::ShowMessageBox(const MessageBoxRequest& Request)
     const bool hasIcon = Request.Icon != DialogIcon::NoIcon;
     const int iconSize = hasIcon ? 32 : 0;
 
-    const auto lines = vcl::core::WrapDialogText(
-        Request.Text, Screen->Width() / 2,
-        [](const std::string& s) { return static_cast<int>(fl_width(s.c_str(), static_cast<int>(s.size()))); });
+    const auto lines =
+        vcl::core::WrapDialogText(Request.Text, Screen->Width() / 2, [](const std::string& s) {
+            return static_cast<int>(fl_width(s.c_str(), static_cast<int>(s.size())));
+        });
     const int buttonCount = static_cast<int>(Request.Buttons.size());
     const int buttonsWidth = buttonCount * buttonWidth + (buttonCount - 1) * buttonSpacing;
 
@@ -165,9 +168,12 @@ int vcl::backend::ShowMessageBox(const MessageBoxRequest& Request)
         button->copy_label(Request.Buttons[static_cast<std::size_t>(i)].c_str());
         button->labelfont(vcl::fltk::FontIndex(font));
         button->labelsize(font.PixelSize());
-        button->callback([](Fl_Widget* w, void* index) {
-            static_cast<DialogWindow*>(w->window())->Choose(static_cast<int>(reinterpret_cast<std::intptr_t>(index)));
-        }, reinterpret_cast<void*>(static_cast<std::intptr_t>(i)));
+        button->callback(
+            [](Fl_Widget* w, void* index) {
+                static_cast<DialogWindow*>(w->window())
+                    ->Choose(static_cast<int>(reinterpret_cast<std::intptr_t>(index)));
+            },
+            reinterpret_cast<void*>(static_cast<std::intptr_t>(i)));
         window.add(button);
         window.buttons.push_back(button);
         buttonLeft += buttonWidth + buttonSpacing;
@@ -176,9 +182,12 @@ int vcl::backend::ShowMessageBox(const MessageBoxRequest& Request)
     window.copy_label(Request.Caption.c_str());
     window.color(fl_rgb_color(240, 240, 240));
     // The close box and Escape answer as the cancel button does.
-    window.callback([](Fl_Widget* w, void* cancel) {
-        static_cast<DialogWindow*>(w)->Choose(static_cast<int>(reinterpret_cast<std::intptr_t>(cancel)));
-    }, reinterpret_cast<void*>(static_cast<std::intptr_t>(Request.CancelButton)));
+    window.callback(
+        [](Fl_Widget* w, void* cancel) {
+            static_cast<DialogWindow*>(w)->Choose(
+                static_cast<int>(reinterpret_cast<std::intptr_t>(cancel)));
+        },
+        reinterpret_cast<void*>(static_cast<std::intptr_t>(Request.CancelButton)));
 
     // Centred on the screen, frame included.
     const vcl::fltk::FrameExtents frame = vcl::fltk::PredictFrameExtents();

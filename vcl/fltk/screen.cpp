@@ -1,14 +1,13 @@
 // The primary screen: its size and its density as the desktop publishes it.
-#include "xlib.h"
-
-
 #include <FL/Fl.H>
 #include <FL/x.H>
+
 #include <cmath>
 #include <cstdlib>
 
 #include "fltk_backend.h"
 #include "vcl/forms.h"
+#include "xlib.h"
 
 namespace vcl::fltk {
 

@@ -3,6 +3,7 @@
 
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
+
 #include <memory>
 #include <vector>
 
@@ -30,8 +31,7 @@ private:
 // keypad's Enter press it.
 class BitBtnWidget : public Fl_Button {
 public:
-    BitBtnWidget(TBitBtn& Control, const TFont& FormFont,
-                 std::vector<BitBtnWidget*>& TabCycle);
+    BitBtnWidget(TBitBtn& Control, const TFont& FormFont, std::vector<BitBtnWidget*>& TabCycle);
     ~BitBtnWidget() override;
     void draw() override;
     int handle(int Event) override;

@@ -6,8 +6,8 @@
 
 #define Screen XlibScreen
 #define Font XlibFont
-#include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #undef Screen
 #undef Font

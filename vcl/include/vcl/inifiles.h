@@ -22,7 +22,8 @@ public:
     int ReadInteger(const std::string& Section, const std::string& Ident, int Default) const;
 
     // Throws EIniFileException "Unable to write to <file>" when the write fails.
-    void WriteString(const std::string& Section, const std::string& Ident, const std::string& Value);
+    void WriteString(const std::string& Section, const std::string& Ident,
+                     const std::string& Value);
     void WriteInteger(const std::string& Section, const std::string& Ident, int Value);
 
 private:
