@@ -1,4 +1,6 @@
 // Bitmap buttons: glyph and caption centred together, the form's tab order.
+#include "xlib.h"
+
 #include <FL/Fl.H>
 #include <FL/Fl_RGB_Image.H>
 #include <FL/fl_draw.H>
@@ -8,7 +10,6 @@
 #include "fltk_backend.h"
 #include "vcl/forms.h"
 #include "widgets.h"
-#include "xlib.h"
 
 namespace vcl::fltk {
 namespace {

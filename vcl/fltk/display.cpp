@@ -1,5 +1,7 @@
 // The connection to the X display, the message loop, and the signals and
 // losses that end the program the way closing its window does.
+#include "xlib.h"
+
 #include <FL/Fl.H>
 #include <FL/x.H>
 #include <fcntl.h>
@@ -13,7 +15,6 @@
 #include "core/dialog_text.h"
 #include "fltk_backend.h"
 #include "vcl/forms.h"
-#include "xlib.h"
 
 namespace {
 

@@ -1,4 +1,6 @@
 // Fonts by the names the forms give them, through fontconfig and Xft.
+#include "xlib.h"
+
 #include <FL/Enumerations.H>
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
@@ -13,7 +15,6 @@
 #include "core/backend.h"
 #include "embedded_resources.h"
 #include "fltk_backend.h"
-#include "xlib.h"
 
 namespace vcl::fltk {
 

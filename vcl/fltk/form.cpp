@@ -1,5 +1,7 @@
 // Forms as FLTK windows: a scrolling cream client area holding the controls,
 // placed by the outer frame's corner as the desktop's forms are.
+#include "xlib.h"
+
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_RGB_Image.H>
@@ -11,7 +13,6 @@
 #include "fltk_backend.h"
 #include "vcl/forms.h"
 #include "widgets.h"
-#include "xlib.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 // The window manager's frame: its size before a window is mapped, and the
 // decorations the form asks for.
+#include "xlib.h"
+
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
 #include <poll.h>
@@ -7,7 +9,6 @@
 #include <chrono>
 
 #include "fltk_backend.h"
-#include "xlib.h"
 
 namespace vcl::fltk {
 namespace {

@@ -1,5 +1,7 @@
 // Pictures: the program's 16-colour bitmap and icon resources, decoded to
 // RGBA, and the two dialog icons.
+#include "xlib.h"
+
 #include <FL/Fl_RGB_Image.H>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 
 #include "embedded_resources.h"
 #include "fltk_backend.h"
-#include "xlib.h"
 
 namespace vcl::fltk {
 namespace {

@@ -1,11 +1,12 @@
 // Labels: text drawn straight onto the window's background.
+#include "xlib.h"
+
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
 
 #include "fltk_backend.h"
 #include "vcl/forms.h"
 #include "widgets.h"
-#include "xlib.h"
 
 namespace vcl::fltk {
 

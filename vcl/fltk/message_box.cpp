@@ -1,4 +1,6 @@
 // The modal message dialog: icon, text, a row of buttons, centred on the screen.
+#include "xlib.h"
+
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
@@ -13,7 +15,6 @@
 #include "core/dialog_text.h"
 #include "core/scaling.h"
 #include "fltk_backend.h"
-#include "xlib.h"
 
 namespace {
 

@@ -1,4 +1,6 @@
 // The primary screen: its size and its density as the desktop publishes it.
+#include "xlib.h"
+
 #include <FL/Fl.H>
 #include <FL/x.H>
 
@@ -7,7 +9,6 @@
 
 #include "fltk_backend.h"
 #include "vcl/forms.h"
-#include "xlib.h"
 
 namespace vcl::fltk {
 
