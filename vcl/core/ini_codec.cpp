@@ -1,0 +1,194 @@
+// The profile format on raw bytes. Reading and writing share one line scanner
+// so that a write always edits the very line a read would take.
+#include "core/ini_codec.h"
+
+#include <cstddef>
+#include <stdexcept>
+#include <string_view>
+
+namespace vcl::core {
+
+namespace {
+
+// CR counts as a blank so that CR LF, CR CR LF and a lone CR at the end of
+// the file all end a line's text the same way.
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\r'; }
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameName(std::string_view A, std::string_view B)
+{
+    if (A.size() != B.size()) return false;
+    for (std::size_t i = 0; i < A.size(); ++i)
+        if (LowerAscii(A[i]) != LowerAscii(B[i])) return false;
+    return true;
+}
+
+// Positions [Begin, End) with blanks removed at both ends.
+void Trim(const std::string& Bytes, std::size_t& Begin, std::size_t& End)
+{
+    while (Begin < End && IsBlank(Bytes[Begin])) ++Begin;
+    while (End > Begin && IsBlank(Bytes[End - 1])) --End;
+}
+
+// The first C in [Begin, End), or End.
+std::size_t FindIn(const std::string& Bytes, char C, std::size_t Begin, std::size_t End)
+{
+    for (std::size_t i = Begin; i < End; ++i)
+        if (Bytes[i] == C) return i;
+    return End;
+}
+
+enum class LineKind { Blank, Comment, Header, Key, Other };
+
+// One line of the file: everything up to its LF.
+struct Line {
+    std::size_t Next = 0;   // first byte of the following line
+    bool HasBreak = false;  // ended by LF (the last line may not be)
+    LineKind Kind = LineKind::Blank;
+    std::size_t NameBegin = 0;  // section or key name, trimmed
+    std::size_t NameEnd = 0;
+    std::size_t ValueBegin = 0;  // key value, trimmed, quotes still on
+    std::size_t ValueEnd = 0;
+};
+
+Line ReadLine(const std::string& Bytes, std::size_t Start)
+{
+    Line line;
+    const std::size_t lf = Bytes.find('\n', Start);
+    const std::size_t end = lf == std::string::npos ? Bytes.size() : lf;
+    line.HasBreak = lf != std::string::npos;
+    line.Next = line.HasBreak ? lf + 1 : end;
+
+    std::size_t begin = Start;
+    std::size_t textEnd = end;
+    Trim(Bytes, begin, textEnd);
+    if (begin == textEnd) return line;
+
+    if (Bytes[begin] == ';') {
+        line.Kind = LineKind::Comment;
+    } else if (Bytes[begin] == '[') {
+        line.Kind = LineKind::Header;
+        line.NameBegin = begin + 1;
+        line.NameEnd = FindIn(Bytes, ']', begin + 1, textEnd);
+        Trim(Bytes, line.NameBegin, line.NameEnd);
+    } else {
+        const std::size_t eq = FindIn(Bytes, '=', begin, textEnd);
+        if (eq == textEnd) {
+            line.Kind = LineKind::Other;
+            return line;
+        }
+        line.Kind = LineKind::Key;
+        line.NameBegin = begin;
+        line.NameEnd = eq;
+        Trim(Bytes, line.NameBegin, line.NameEnd);
+        line.ValueBegin = eq + 1;
+        line.ValueEnd = textEnd;
+        Trim(Bytes, line.ValueBegin, line.ValueEnd);
+    }
+    return line;
+}
+
+std::string_view Name(const std::string& Bytes, const Line& L)
+{
+    return std::string_view(Bytes).substr(L.NameBegin, L.NameEnd - L.NameBegin);
+}
+
+// What the scan of the first section named Section found.
+struct Place {
+    bool SectionFound = false;
+    bool KeyFound = false;
+    Line KeyLine;              // when KeyFound
+    std::size_t InsertAt = 0;  // after the section's last non-blank line
+    bool InsertNeedsBreak = false;
+};
+
+Place Find(const std::string& Bytes, const std::string& Section, const std::string& Key)
+{
+    Place place;
+    std::size_t pos = 0;
+    // Lines before the first header belong to no section and are skipped.
+    while (pos < Bytes.size()) {
+        const Line line = ReadLine(Bytes, pos);
+        pos = line.Next;
+        if (line.Kind == LineKind::Header && SameName(Name(Bytes, line), Section)) {
+            place.SectionFound = true;
+            place.InsertAt = line.Next;
+            place.InsertNeedsBreak = !line.HasBreak;
+            break;
+        }
+    }
+    if (!place.SectionFound) return place;
+
+    while (pos < Bytes.size()) {
+        const Line line = ReadLine(Bytes, pos);
+        pos = line.Next;
+        if (line.Kind == LineKind::Header) break;
+        if (line.Kind == LineKind::Key && SameName(Name(Bytes, line), Key)) {
+            place.KeyFound = true;
+            place.KeyLine = line;
+            return place;
+        }
+        if (line.Kind != LineKind::Blank) {
+            place.InsertAt = line.Next;
+            place.InsertNeedsBreak = !line.HasBreak;
+        }
+    }
+    return place;
+}
+
+bool IsQuote(char c) { return c == '"' || c == '\''; }
+
+std::string Unquoted(const std::string& Bytes, const Line& L)
+{
+    std::size_t begin = L.ValueBegin;
+    std::size_t end = L.ValueEnd;
+    if (end - begin >= 2 && IsQuote(Bytes[begin]) && Bytes[end - 1] == Bytes[begin]) {
+        ++begin;
+        --end;
+    }
+    return Bytes.substr(begin, end - begin);
+}
+
+}  // namespace
+
+bool IniIsUtf16(const std::string& Bytes)
+{
+    return Bytes.size() >= 2 && Bytes[0] == '\xFF' && Bytes[1] == '\xFE';
+}
+
+std::optional<std::string> IniLookup(const std::string& Bytes, const std::string& Section,
+                                     const std::string& Key)
+{
+    // A UTF-16 file is treated as unreadable: every value is missing.
+    if (IniIsUtf16(Bytes)) return std::nullopt;
+    const Place place = Find(Bytes, Section, Key);
+    if (!place.KeyFound) return std::nullopt;
+    return Unquoted(Bytes, place.KeyLine);
+}
+
+std::string IniAssign(const std::string& Bytes, const std::string& Section, const std::string& Key,
+                      const std::string& Value)
+{
+    // Editing UTF-16 text as bytes would corrupt it.
+    if (IniIsUtf16(Bytes)) throw std::invalid_argument("cannot edit a UTF-16 settings file");
+
+    const Place place = Find(Bytes, Section, Key);
+    if (!place.SectionFound) {
+        std::string out = Bytes;
+        if (!out.empty() && out.back() != '\n') out += "\r\n";
+        out += "[" + Section + "]\r\n" + Key + "=" + Value + "\r\n";
+        return out;
+    }
+    if (place.KeyFound) {
+        // The value as read decides equality, so a quoted equal value stays too.
+        if (Unquoted(Bytes, place.KeyLine) == Value) return Bytes;
+        const Line& line = place.KeyLine;
+        return Bytes.substr(0, line.ValueBegin) + Value + Bytes.substr(line.ValueEnd);
+    }
+    std::string added = Key + "=" + Value + "\r\n";
+    if (place.InsertNeedsBreak) added = "\r\n" + added;
+    return Bytes.substr(0, place.InsertAt) + added + Bytes.substr(place.InsertAt);
+}
+
+}  // namespace vcl::core
