@@ -1,0 +1,491 @@
+// The Linux settings store on real files in a fresh folder: what it writes,
+// what it refuses, and that a refused or failed save changes nothing.
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "vcl/inifiles.h"
+#include "vcl/sysutils.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string Canonical = "[Metrics]\r\nLeft=319\r\nTop=289\r\n";
+
+std::string ReadBytes(const std::string& Path)
+{
+    std::ifstream in(Path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + Path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const std::string& Path, const std::string& Bytes, mode_t Mode = 0644)
+{
+    {
+        std::ofstream out(Path, std::ios::binary | std::ios::trunc);
+        out << Bytes;
+        if (!out.flush()) throw std::runtime_error("cannot write " + Path);
+    }
+    if (::chmod(Path.c_str(), Mode) != 0) throw std::runtime_error("cannot chmod " + Path);
+}
+
+mode_t ModeOf(const std::string& Path)
+{
+    struct stat info {};
+    if (::lstat(Path.c_str(), &info) != 0) throw std::runtime_error("cannot stat " + Path);
+    return info.st_mode & 07777;
+}
+
+std::string Utf16(const std::string& Ascii)
+{
+    std::string bytes = "\xFF\xFE";
+    for (const char c : Ascii) bytes += std::string{c, '\0'};
+    return bytes;
+}
+
+// Everything under a folder, links not followed: type, bits, inode and
+// content (a link's target), so that any change at all shows.
+using Snapshot = std::map<std::string, std::tuple<mode_t, ino_t, std::string>>;
+
+Snapshot Take(const std::string& Dir)
+{
+    Snapshot snapshot;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(Dir)) {
+        const std::string path = entry.path().string();
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0) throw std::runtime_error("cannot stat " + path);
+        std::string content;
+        if (S_ISLNK(info.st_mode)) content = fs::read_symlink(path).string();
+        if (S_ISREG(info.st_mode) && (info.st_mode & 0444) != 0) content = ReadBytes(path);
+        snapshot[path.substr(Dir.size())] = {info.st_mode, info.st_ino, content};
+    }
+    return snapshot;
+}
+
+class UmaskScope {
+public:
+    explicit UmaskScope(mode_t Mask) : FOld(::umask(Mask)) {}
+    ~UmaskScope() { ::umask(FOld); }
+
+private:
+    mode_t FOld;
+};
+
+// Runs Body in a child process that permission bits apply to: as root the
+// child becomes the unprivileged user 65534. Returns the child's exit code,
+// or 77 when it could not give up root.
+int RunUnprivileged(const std::function<int()>& Body)
+{
+    const pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 ||
+                                 ::setuid(65534) != 0 || ::geteuid() == 0))
+            ::_exit(77);
+        int code = 99;
+        try {
+            code = Body();
+        } catch (...) {
+            code = 98;
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// 0 when writing Left=-5 fails with the message the user must see.
+int ExpectRefusal(const std::string& Path)
+{
+    try {
+        TIniFile(Path).WriteInteger("Metrics", "Left", -5);
+    } catch (const EIniFileException& e) {
+        return std::string(e.what()) == "Unable to write to " + Path ? 0 : 2;
+    }
+    return 3;
+}
+
+class Store : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "divirozovo-store-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
+        FDir = pattern;
+    }
+    void TearDown() override
+    {
+        // Folders made read-only by a test must open again to be removed.
+        std::error_code ignored;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(FDir, ignored))
+            if (entry.is_directory(ignored) && !entry.is_symlink(ignored))
+                ::chmod(entry.path().c_str(), 0755);
+        fs::remove_all(FDir, ignored);
+    }
+    std::string At(const std::string& Name) const { return FDir + "/" + Name; }
+
+    std::string FDir;
+};
+
+TEST_F(Store, FreshFile)
+{
+    const struct {
+        mode_t Umask, Mode;
+    } cases[] = {{022, 0644}, {077, 0600}, {002, 0664}, {0, 0666}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "umask " << std::oct << c.Umask);
+        const UmaskScope umask(c.Umask);
+        const std::string path = At("DivIrozovo.INI");
+        TIniFile ini(path);
+        ini.WriteInteger("Metrics", "Left", 319);
+        EXPECT_EQ(ReadBytes(path), "[Metrics]\r\nLeft=319\r\n");
+        ini.WriteInteger("Metrics", "Top", 289);
+        EXPECT_EQ(ReadBytes(path), Canonical);
+        EXPECT_EQ(ModeOf(path), c.Mode);
+        EXPECT_EQ(ini.ReadInteger("Metrics", "Left", -1), 319);
+        EXPECT_EQ(ini.ReadInteger("Metrics", "Top", -1), 289);
+        EXPECT_EQ(Take(FDir).size(), 1u);  // no temporary file left
+        fs::remove(path);
+    }
+}
+
+TEST_F(Store, Reads)
+{
+    const std::string zeros3000 = std::string(2997, '0') + "319";
+    const std::string zeros2047 = std::string(2044, '0') + "319";
+    const struct {
+        std::string Name, Content;
+        std::string String;
+        int Integer;
+    } cases[] = {
+        {"canonical", Canonical, "319", 319},
+        {"hexadecimal", "[Metrics]\r\nLeft=$FF\r\n", "$FF", 255},
+        {"empty value", "[Metrics]\r\nLeft=\r\n", "", -1},
+        {"missing key", "[Metrics]\r\nTop=1\r\n", "<DEF>", -1},
+        {"garbage", "[Metrics]\r\nLeft=319px\r\n", "319px", -1},
+        // The Windows program reads 2047 characters: the number never reaches 319.
+        {"value cut", "[Metrics]\r\nLeft=" + zeros3000 + "\r\n", std::string(2047, '0'), 0},
+        {"value just fits", "[Metrics]\r\nLeft=" + zeros2047 + "\r\n", zeros2047, 319},
+        {"UTF-16", Utf16(Canonical), "<DEF>", -1},
+    };
+    const std::string path = At("DivIrozovo.INI");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteBytes(path, c.Content);
+        const TIniFile ini(path);
+        EXPECT_EQ(ini.ReadString("Metrics", "Left", "<DEF>"), c.String);
+        EXPECT_EQ(ini.ReadInteger("Metrics", "Left", -1), c.Integer);
+    }
+}
+
+TEST_F(Store, ReadsDefaultsWithoutAFile)
+{
+    WriteBytes(At("divirozovo.ini"), Canonical);  // names are exact on Linux
+    ASSERT_EQ(::mkdir(At("folder.INI").c_str(), 0755), 0);
+    ASSERT_EQ(::mkfifo(At("fifo.INI").c_str(), 0644), 0);  // must not hang the reader
+    for (const char* name : {"DivIrozovo.INI", "folder.INI", "fifo.INI", "none/x.INI", ""}) {
+        SCOPED_TRACE(name);
+        const TIniFile ini(*name ? At(name) : "");
+        EXPECT_EQ(ini.ReadString("Metrics", "Left", "<DEF>"), "<DEF>");
+        EXPECT_EQ(ini.ReadInteger("Metrics", "Left", -7), -7);
+    }
+}
+
+TEST_F(Store, KeepsTheRestOfTheFile)
+{
+    const std::string path = At("DivIrozovo.INI");
+    WriteBytes(path,
+               "; settings\r\n[Other]\r\nA=1\r\n\r\n[Metrics]\nLeft=1\nWidth=5\n[Last]\r\nB=2");
+    TIniFile ini(path);
+    ini.WriteInteger("Metrics", "Left", -5);
+    ini.WriteInteger("Metrics", "Top", 7);
+    EXPECT_EQ(
+        ReadBytes(path),
+        "; settings\r\n[Other]\r\nA=1\r\n\r\n[Metrics]\nLeft=-5\nWidth=5\nTop=7\r\n[Last]\r\nB=2");
+    ini.WriteString("New", "Key", "a value");
+    EXPECT_EQ(ReadBytes(path),
+              "; settings\r\n[Other]\r\nA=1\r\n\r\n[Metrics]\nLeft=-5\nWidth=5\nTop=7\r\n[Last]\r\n"
+              "B=2\r\n[New]\r\nKey=a value\r\n");
+}
+
+// Each case prepares the folder and names the settings file; the write must
+// fail with the user's message and leave every byte, bit and inode as it was.
+TEST_F(Store, RefusedWritesChangeNothing)
+{
+    const struct {
+        std::string Name;
+        std::function<std::string()> Prepare;
+    } cases[] = {
+        {"read-only file",
+         [&] {
+             WriteBytes(At("a.INI"), Canonical, 0444);
+             return At("a.INI");
+         }},
+        {"read-only file, value unchanged",
+         [&] {
+             WriteBytes(At("a.INI"), "[Metrics]\r\nLeft=-5\r\n", 0444);
+             return At("a.INI");
+         }},
+        {"owner-read-only file",
+         [&] {
+             WriteBytes(At("a.INI"), Canonical, 0400);
+             return At("a.INI");
+         }},
+        {"file without any bits",
+         [&] {
+             WriteBytes(At("a.INI"), Canonical, 0);
+             return At("a.INI");
+         }},
+        {"read-only empty file",
+         [&] {
+             WriteBytes(At("a.INI"), "", 0444);
+             return At("a.INI");
+         }},
+        {"link to a read-only file",
+         [&] {
+             WriteBytes(At("a.INI"), Canonical, 0444);
+             fs::create_symlink("a.INI", At("link.INI"));
+             return At("link.INI");
+         }},
+        {"path is a folder",
+         [&] {
+             fs::create_directory(At("a.INI"));
+             return At("a.INI");
+         }},
+        {"path ends in a slash", [&] { return FDir + "/"; }},
+        {"missing folder", [&] { return At("missing/a.INI"); }},
+        {"folder is a file",
+         [&] {
+             WriteBytes(At("plain"), "x");
+             return At("plain/a.INI");
+         }},
+        {"UTF-16 file",
+         [&] {
+             WriteBytes(At("a.INI"), Utf16(Canonical));
+             return At("a.INI");
+         }},
+        {"UTF-16 file, empty",
+         [&] {
+             WriteBytes(At("a.INI"), "\xFF\xFE");
+             return At("a.INI");
+         }},
+        {"FIFO",
+         [&] {
+             ::mkfifo(At("a.INI").c_str(), 0666);
+             return At("a.INI");
+         }},
+        {"link loop",
+         [&] {
+             fs::create_symlink("a.INI", At("a.INI"));
+             return At("a.INI");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all(FDir);
+        fs::create_directory(FDir);
+        const std::string path = c.Prepare();
+        const Snapshot before = Take(FDir);
+        EXPECT_EQ(ExpectRefusal(path), 0);
+        EXPECT_EQ(Take(FDir), before);
+    }
+}
+
+TEST_F(Store, UnchangedValueLeavesTheFileAlone)
+{
+    const std::string path = At("DivIrozovo.INI");
+    for (const std::string& content :
+         {Canonical, std::string("[Metrics]\nLeft = \"319\" \nTop=289")}) {
+        SCOPED_TRACE(content);
+        WriteBytes(path, content);
+        // An old time, so that any rewrite would show whatever the clock's grain.
+        const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+
+        TIniFile ini(path);
+        ini.WriteInteger("Metrics", "Left", 319);
+        ini.WriteString("Metrics", "Top", "289");
+
+        struct stat after {};
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        EXPECT_EQ(after.st_ctim.tv_sec, before.st_ctim.tv_sec);
+        EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+        EXPECT_EQ(ReadBytes(path), content);
+    }
+}
+
+TEST_F(Store, LinkStaysALink)
+{
+    using Link = std::pair<std::string, std::string>;  // name, target as written ("<abs>" = folder)
+    const struct {
+        std::string Name;
+        std::string Target;  // where the data lives
+        std::vector<Link> Links;
+        bool TargetExists;
+    } cases[] = {
+        {"relative link", "real/a.INI", {{"a.INI", "real/a.INI"}}, true},
+        {"absolute link", "real/a.INI", {{"a.INI", "<abs>/real/a.INI"}}, true},
+        // A link's target is relative to the link's own folder.
+        {"chain of links",
+         "real/a.INI",
+         {{"a.INI", "b.INI"}, {"b.INI", "real/c.INI"}, {"real/c.INI", "a.INI"}},
+         true},
+        {"link to a file not yet made", "real/a.INI", {{"a.INI", "real/a.INI"}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all(FDir);
+        fs::create_directories(At("real"));
+        if (c.TargetExists) WriteBytes(At(c.Target), "[Other]\r\nA=1\r\n", 0640);
+        for (const auto& [link, written] : c.Links) {
+            const std::string to =
+                written.rfind("<abs>", 0) == 0 ? FDir + written.substr(5) : written;
+            fs::create_symlink(to, At(link));
+        }
+        std::map<std::string, std::string> linksBefore;
+        for (const auto& link : c.Links)
+            linksBefore[link.first] = fs::read_symlink(At(link.first)).string();
+
+        TIniFile ini(At(c.Links.front().first));
+        ini.WriteInteger("Metrics", "Left", -5);
+
+        for (const auto& [link, to] : linksBefore) {
+            EXPECT_TRUE(fs::is_symlink(At(link))) << link;
+            EXPECT_EQ(fs::read_symlink(At(link)).string(), to) << link;
+        }
+        const std::string expected = c.TargetExists ? "[Other]\r\nA=1\r\n[Metrics]\r\nLeft=-5\r\n"
+                                                    : "[Metrics]\r\nLeft=-5\r\n";
+        EXPECT_EQ(ReadBytes(At(c.Target)), expected);
+        if (c.TargetExists) {
+            EXPECT_EQ(ModeOf(At(c.Target)), 0640u);
+        }
+        EXPECT_EQ(ini.ReadInteger("Metrics", "Left", 0), -5);
+        // Nothing else was made: the links, the folder "real" and the one file.
+        EXPECT_EQ(Take(FDir).size(), linksBefore.size() + 2);
+    }
+}
+
+TEST_F(Store, KeepsPermissionBits)
+{
+    const std::string path = At("DivIrozovo.INI");
+    for (const mode_t mode : {0600, 0640, 0604, 0620, 0666, 0644, 0660}) {
+        SCOPED_TRACE(testing::Message() << std::oct << mode);
+        WriteBytes(path, Canonical, mode);
+        TIniFile(path).WriteInteger("Metrics", "Left", -5);
+        EXPECT_EQ(ReadBytes(path), "[Metrics]\r\nLeft=-5\r\nTop=289\r\n");
+        EXPECT_EQ(ModeOf(path), mode);
+    }
+}
+
+TEST_F(Store, RelativeFileName)
+{
+    const fs::path here = fs::current_path();
+    fs::current_path(FDir);
+    TIniFile ini("DivIrozovo.INI");
+    ini.WriteInteger("Metrics", "Left", 319);
+    ini.WriteInteger("Metrics", "Top", 289);
+    fs::current_path(here);
+    EXPECT_EQ(ReadBytes(At("DivIrozovo.INI")), Canonical);
+    EXPECT_EQ(Take(FDir).size(), 1u);
+}
+
+// Only a process that permission bits bind sees the folder refuse: as root
+// the child runs as an unprivileged user.
+TEST_F(Store, ReadOnlyFolderRefused)
+{
+    const bool root = ::geteuid() == 0;
+    const std::string folder = At("books");
+    const std::string path = folder + "/DivIrozovo.INI";
+    ASSERT_EQ(::chmod(FDir.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    WriteBytes(path, Canonical, 0666);  // the file itself may be written
+    if (!root) {
+        ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    }
+    const Snapshot before = Take(FDir);
+
+    const int code = RunUnprivileged([&] {
+        const TIniFile ini(path);
+        if (ini.ReadInteger("Metrics", "Left", 0) != 319) return 10;
+        return ExpectRefusal(path);
+    });
+    if (code == 77) GTEST_SKIP() << "cannot give up root here";
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(Take(FDir), before);
+}
+
+// A file the user may write but not read is not rewritten blind.
+TEST_F(Store, UnreadableFile)
+{
+    const bool root = ::geteuid() == 0;
+    const std::string path = At("DivIrozovo.INI");
+    // The folder is open to the user, so only the store's own check can refuse.
+    ASSERT_EQ(::chmod(FDir.c_str(), root ? 0777 : 0755), 0);
+    WriteBytes(path, Canonical, root ? 0602 : 0200);
+    const Snapshot before = Take(FDir);
+
+    const int code = RunUnprivileged([&] {
+        if (TIniFile(path).ReadInteger("Metrics", "Left", -1) != -1) return 10;
+        return ExpectRefusal(path);
+    });
+    if (code == 77) GTEST_SKIP() << "cannot give up root here";
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(Take(FDir), before);
+}
+
+// With a file size limit (and SIGXFSZ ignored, as a shell may leave it) the
+// temporary file cannot be written: short writes, then EFBIG. The settings
+// file must keep its old content and no temporary file may remain.
+TEST_F(Store, FailedWriteLeavesTheOldFile)
+{
+    const std::string path = At("DivIrozovo.INI");
+    WriteBytes(path, Canonical);
+    const Snapshot before = Take(FDir);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{16, 16};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(20);
+        try {
+            TIniFile(path).WriteString("Metrics", "Left", std::string(100, '7'));
+        } catch (const EIniFileException& e) {
+            ::_exit(std::string(e.what()) == "Unable to write to " + path ? 0 : 2);
+        } catch (...) {
+            ::_exit(4);
+        }
+        ::_exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Take(FDir), before);
+}
+
+}  // namespace
