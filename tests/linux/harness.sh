@@ -1,0 +1,419 @@
+# Shared helpers for the real-window tests of DivIrozovo on X11.
+# Sourced by each test script as:  . harness.sh "$@"   with $1 = the built
+# program and $2 = the source tree. Each test gets its own X display, its own
+# window manager and its own scratch folder, so tests can run in parallel.
+# Every wait polls a condition with a generous bound; nothing sleeps and then
+# asserts.
+
+set -u
+
+PROGRAM=${1:?usage: TEST.sh PATH-TO-DivIrozovo SOURCE-TREE}
+SOURCE_TREE=${2:?usage: TEST.sh PATH-TO-DivIrozovo SOURCE-TREE}
+TEST_NAME=$(basename "$0" .sh)
+CAPTION='"The Two Pindles" by Tamswick'
+CAPTION_RE='^"The Two Pindles" by Tamswick$'
+CREAM=FFFBF0
+WAIT_LIMIT=${WAIT_LIMIT:-30}    # seconds for any single wait
+
+[ -x "$PROGRAM" ] || { echo "$TEST_NAME: program '$PROGRAM' is not executable" >&2; exit 2; }
+for tool in Xvfb openbox xdotool wmctrl xclip xwininfo xprop xdpyinfo import convert compare; do
+    command -v "$tool" >/dev/null 2>&1 ||
+        { echo "$TEST_NAME: the tool '$tool' is missing (scripts/deps.sh display)" >&2; exit 2; }
+done
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/divirozovo-$TEST_NAME.XXXXXX")
+chmod 755 "$WORK"
+XVFB_PID=
+WM_PID=
+APP_PID=
+DISPLAY_NUM=
+CHECKS=0
+
+log() { echo "[$TEST_NAME] $*"; }
+
+fail()
+{
+    echo "[$TEST_NAME] FAIL: $*" >&2
+    if [ -n "${APP_ERR:-}" ] && [ -s "$APP_ERR" ]; then
+        echo "[$TEST_NAME] program's stderr:" >&2
+        tail -n 20 "$APP_ERR" >&2
+    fi
+    exit 1
+}
+
+pass() { CHECKS=$((CHECKS + 1)); log "ok: $*"; }
+
+cleanup()
+{
+    local rc=$?
+    set +e
+    if [ -n "$APP_PID" ] && alive "$APP_PID"; then kill -KILL "$APP_PID" 2>/dev/null; fi
+    [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    wait 2>/dev/null
+    chmod -R u+w "$WORK" 2>/dev/null
+    if [ "$rc" -eq 0 ] || [ -z "${KEEP_WORK:-}" ]; then rm -rf "$WORK"; else log "kept $WORK"; fi
+    exit "$rc"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
+
+# wait_until DESCRIPTION COMMAND...: polls COMMAND until it succeeds, or fails
+# the test after WAIT_LIMIT seconds naming what did not happen.
+wait_until()
+{
+    local what=$1
+    shift
+    local deadline=$((SECONDS + WAIT_LIMIT))
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "timed out after ${WAIT_LIMIT}s waiting for: $what"
+        sleep 0.05
+    done
+}
+
+# alive PID: true while PID runs (a zombie counts as ended).
+alive()
+{
+    local state
+    [ -r "/proc/$1/stat" ] || return 1
+    state=$(sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)
+    [ -n "$state" ] && [ "$state" != Z ] && [ "$state" != X ]
+}
+
+not_alive() { ! alive "$1"; }
+
+# --- the display -----------------------------------------------------------
+
+display_free() { [ ! -e "/tmp/.X$1-lock" ] && [ ! -e "/tmp/.X11-unix/X$1" ]; }
+
+server_ready()
+{
+    alive "$XVFB_PID" || return 0   # let the caller see the death
+    [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X$DISPLAY_NUM-lock")" = "$XVFB_PID" ] &&
+        xdpyinfo -display ":$DISPLAY_NUM" >/dev/null 2>&1
+}
+
+wm_ready()
+{
+    local check
+    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)
+    case $check in *"window id #"*) return 0 ;; esac
+    return 1
+}
+
+# start_display [WIDTHxHEIGHT] [nowm]: starts a private Xvfb (and openbox unless
+# "nowm"); exports DISPLAY. The number starts from a hash of the test's name
+# and moves on past numbers in use, including ones taken in a race.
+start_display()
+{
+    local size=${1:-1024x768} wm=${2:-wm}
+    local n tries=0
+    n=$(( 300 + $(printf '%s' "$TEST_NAME" | cksum | cut -d' ' -f1) % 500 ))
+    while :; do
+        tries=$((tries + 1))
+        [ "$tries" -le 200 ] || fail "no free X display number found"
+        if display_free "$n"; then
+            DISPLAY_NUM=$n
+            Xvfb ":$n" -screen 0 "${size}x24" -noreset -ac -nolisten tcp \
+                >"$WORK/xvfb.log" 2>&1 </dev/null &
+            XVFB_PID=$!
+            wait_until "Xvfb :$n to start" server_ready
+            alive "$XVFB_PID" && break
+            wait "$XVFB_PID" 2>/dev/null
+            XVFB_PID=
+        fi
+        n=$((n + 1))
+    done
+    export DISPLAY=":$DISPLAY_NUM"
+    SCREEN_W=${size%x*}
+    SCREEN_H=${size#*x}
+    log "display $DISPLAY (${size})"
+    if [ "$wm" != nowm ]; then
+        openbox --sm-disable >"$WORK/openbox.log" 2>&1 </dev/null &
+        WM_PID=$!
+        wait_until "openbox to manage $DISPLAY" wm_ready
+    fi
+}
+
+# stop_display: ends the window manager and the X server started last, so a
+# test can go on with another screen size.
+stop_display()
+{
+    [ -z "$APP_PID" ] || fail "stop_display while the program still runs"
+    if [ -n "$WM_PID" ]; then kill "$WM_PID" 2>/dev/null; wait "$WM_PID" 2>/dev/null; fi
+    if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null; wait "$XVFB_PID" 2>/dev/null; fi
+    WM_PID=
+    XVFB_PID=
+    unset DISPLAY
+}
+
+# set_dpi N: publishes the desktop density the way xrdb -merge does (the
+# RESOURCE_MANAGER property of the root window), for programs started later.
+set_dpi()
+{
+    xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	$1
+" || fail "could not set Xft.dpi"
+    case $(xprop -root RESOURCE_MANAGER) in
+        *"Xft.dpi:\\t$1"*|*"Xft.dpi:	$1"*) ;;
+        *) fail "Xft.dpi did not reach the root window: $(xprop -root RESOURCE_MANAGER)" ;;
+    esac
+}
+
+# --- the program -----------------------------------------------------------
+
+# new_app_dir: a fresh folder holding a copy of the program; prints nothing,
+# sets APP_DIR, APP_EXE and INI.
+new_app_dir()
+{
+    APP_DIR=$(mktemp -d "$WORK/app.XXXXXX")
+    chmod 755 "$APP_DIR"
+    cp "$PROGRAM" "$APP_DIR/DivIrozovo"
+    APP_EXE=$APP_DIR/DivIrozovo
+    INI=$APP_EXE.INI
+}
+
+# make_recorder: a script named xdg-open in $WORK/bin that appends one line
+# per call to $REC_LOG: argument count, the arguments, the current folder.
+make_recorder()
+{
+    mkdir -p "$WORK/bin"
+    REC_LOG=$WORK/opener.log
+    : >"$REC_LOG"
+    chmod 666 "$REC_LOG"
+    cat >"$WORK/bin/xdg-open" <<EOF
+#!/bin/sh
+printf '%s|%s|%s\n' "\$#" "\$*" "\$PWD" >>'$REC_LOG'
+EOF
+    chmod 755 "$WORK/bin/xdg-open"
+}
+
+rec_lines() { wc -l <"$REC_LOG" | tr -d ' '; }
+rec_has_lines() { [ "$(rec_lines)" -ge "$1" ]; }
+
+# start_app [ENV=VALUE...]: runs $APP_EXE (new_app_dir first) in the
+# background from $APP_CWD (default: $WORK/cwd), with $WORK/bin first on PATH
+# and a private HOME. Sets APP_PID, APP_ERR.
+start_app()
+{
+    APP_CWD=${APP_CWD:-$WORK/cwd}
+    mkdir -p "$APP_CWD" "$WORK/home"
+    APP_ERR=$WORK/app-stderr.$RANDOM.txt
+    (cd "$APP_CWD" && exec env HOME="$WORK/home" PATH="$WORK/bin:$PATH" "$@" "$APP_EXE") \
+        >"$WORK/app-stdout.txt" 2>"$APP_ERR" </dev/null &
+    APP_PID=$!
+}
+
+# find_window NAME-REGEX: prints the id of a visible window so named, if any.
+find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+
+window_settled()
+{
+    local id
+    id=$(find_window "$1") || return 1
+    [ -n "$id" ] || return 1
+    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' || return 1
+    if [ -n "$WM_PID" ]; then
+        xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '= ' || return 1
+    fi
+    FOUND_WINDOW=$id
+}
+
+# wait_for_window [NAME-REGEX]: waits for the window (the main one by
+# default) to be mapped and framed; sets WIN to its id.
+wait_for_window()
+{
+    local re=${1:-$CAPTION_RE}
+    FOUND_WINDOW=
+    local deadline=$((SECONDS + WAIT_LIMIT))
+    until window_settled "$re"; do
+        if [ -n "$APP_PID" ] && ! alive "$APP_PID" && [ "$re" = "$CAPTION_RE" ]; then
+            fail "the program ended before its window appeared"
+        fi
+        [ "$SECONDS" -lt "$deadline" ] || fail "timed out after ${WAIT_LIMIT}s waiting for a window named /$re/"
+        sleep 0.05
+    done
+    WIN=$FOUND_WINDOW
+}
+
+# client_geometry W: "X Y WIDTH HEIGHT" of the client area in root coordinates.
+client_geometry()
+{
+    xwininfo -id "$1" 2>/dev/null | awk '
+        /Absolute upper-left X:/ { x = $NF }
+        /Absolute upper-left Y:/ { y = $NF }
+        /^ *Width:/ { w = $NF }
+        /^ *Height:/ { h = $NF }
+        END { if (w == "") exit 1; print x, y, w, h }'
+}
+
+# frame_extents W: "LEFT RIGHT TOP BOTTOM" (all 0 without a window manager).
+frame_extents()
+{
+    local v
+    v=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/^.*= *//p' | tr -d ',')
+    [ -n "$v" ] && echo "$v" || echo "0 0 0 0"
+}
+
+# outer_geometry W: "X Y WIDTH HEIGHT" of the frame (client plus extents).
+outer_geometry()
+{
+    local cx cy cw ch l r t b
+    read -r cx cy cw ch <<<"$(client_geometry "$1")" || return 1
+    read -r l r t b <<<"$(frame_extents "$1")"
+    echo "$((cx - l)) $((cy - t)) $((cw + l + r)) $((ch + t + b))"
+}
+
+outer_pos() { outer_geometry "$1" | cut -d' ' -f1,2; }
+outer_at() { [ "$(outer_pos "$1")" = "$2 $3" ]; }
+
+# wait_outer_at W X Y: the frame's top-left reaches X,Y.
+wait_outer_at()
+{
+    local deadline=$((SECONDS + WAIT_LIMIT))
+    until outer_at "$1" "$2" "$3"; do
+        [ "$SECONDS" -lt "$deadline" ] ||
+            fail "window's outer top-left is '$(outer_pos "$1")', expected '$2 $3' (${4:-})"
+        sleep 0.05
+    done
+}
+
+# move_outer W X Y: moves the frame's top-left to X,Y (xdotool moves the client).
+move_outer()
+{
+    local l r t b
+    read -r l r t b <<<"$(frame_extents "$1")"
+    xdotool windowmove "$1" "$(($2 + l))" "$(($3 + t))"
+    wait_outer_at "$1" "$2" "$3" "after moving it"
+}
+
+# close_window W: the window manager's close (WM_DELETE_WINDOW).
+close_window() { wmctrl -i -c "$1"; }
+
+# wait_exit [TIMEOUT]: waits for the program to end; sets APP_RC.
+wait_exit()
+{
+    local deadline=$((SECONDS + ${1:-$WAIT_LIMIT}))
+    while alive "$APP_PID"; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "the program did not exit within ${1:-$WAIT_LIMIT}s"
+        sleep 0.05
+    done
+    wait "$APP_PID"
+    APP_RC=$?
+    APP_PID=
+}
+
+expect_exit_zero()
+{
+    wait_exit
+    [ "$APP_RC" -eq 0 ] || fail "the program exited with $APP_RC (${1:-}), expected 0"
+}
+
+# activate W: gives W the keyboard focus through the window manager.
+activate()
+{
+    xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1"
+    wait_until "window $1 to get the focus" has_focus "$1"
+}
+
+has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+
+# click W X Y: a left click at client coordinates X,Y of W.
+click()
+{
+    xdotool mousemove --sync --window "$1" "$2" "$3" click 1
+}
+
+# park_mouse: moves the pointer to the screen's bottom-right corner.
+park_mouse() { xdotool mousemove --sync "$((SCREEN_W - 1))" "$((SCREEN_H - 1))"; }
+
+# --- pictures ----------------------------------------------------------------
+
+# shot W FILE: a PNG of W's client area.
+shot() { import -window "$1" "png:$2" 2>/dev/null; }
+
+# pixel FILE X Y: the pixel's colour as RRGGBB.
+pixel()
+{
+    convert "$1" -depth 8 -format "%[hex:p{$2,$3}]" info: 2>/dev/null | cut -c1-6
+}
+
+# non_cream_count FILE X Y W H: how many pixels of the region are not cream.
+non_cream_count()
+{
+    convert "$1" -crop "$4x$5+$2+$3" +repage -depth 8 txt:- 2>/dev/null |
+        awk -v cream="#$CREAM" 'NR > 1 { if (index($0, cream) == 0) n++ } END { print n + 0 }'
+}
+
+# same_region FILE1 FILE2 X Y W H: the region is pixel for pixel equal.
+same_region()
+{
+    local a=$WORK/crop-a.png b=$WORK/crop-b.png diff
+    convert "$1" -crop "$5x$6+$3+$4" +repage "$a" &&
+        convert "$2" -crop "$5x$6+$3+$4" +repage "$b" || return 1
+    diff=$(compare -metric AE "$a" "$b" null: 2>&1)
+    [ "$diff" = 0 ]
+}
+
+# --- settings files --------------------------------------------------------
+
+# write_bytes FILE PRINTF-FORMAT: writes exact bytes (use \r\n in the format).
+write_bytes() { printf "$2" >"$1"; }
+
+# ini_value FILE KEY: the value of KEY= in the file (carriage return dropped).
+ini_value() { sed -n "s/^$2=//p" "$1" | tr -d '\r' | head -n 1; }
+
+# clipboard: what the CLIPBOARD selection holds now (empty when nobody owns it).
+clipboard_to() { xclip -o -selection clipboard >"$1" 2>/dev/null; }
+
+# colour_box FILE RRGGBB [Y0]: "X0 Y0 X1 Y1" bounding the pixels of that colour
+# at or below row Y0 (fails when there are none).
+colour_box()
+{
+    convert "$1" -depth 8 txt:- 2>/dev/null | awk -F'[ ,:]+' -v c="#$2" -v top="${3:-0}" '
+        NR > 1 && index($0, c) && $2 >= top {
+            x = $1; y = $2
+            if (!n || x < a) a = x; if (!n || y < b) b = y
+            if (x > cx) cx = x; if (y > cy) cy = y; n++
+        }
+        END { if (!n) exit 1; print a, b, cx, cy }'
+}
+
+# ink_box FILE X Y W H: "X0 Y0 X1 Y1 COUNT" bounding the non-cream pixels of
+# the region, in the picture's coordinates ("- - - - 0" when there are none).
+ink_box()
+{
+    convert "$1" -crop "$4x$5+$2+$3" +repage -depth 8 txt:- 2>/dev/null |
+        awk -F'[ ,:]+' -v ox="$2" -v oy="$3" -v cream="#$CREAM" '
+        NR > 1 && !index($0, cream) {
+            x = $1 + ox; y = $2 + oy
+            if (!n || x < a) a = x; if (!n || y < b) b = y
+            if (x > c) c = x; if (y > d) d = y; n++
+        }
+        END { if (!n) print "- - - - 0"; else print a, b, c, d, n }'
+}
+
+# expected_box_text TITLE MESSAGE BUTTONS: the text a message box puts
+# on the clipboard for Ctrl+C (the layout Windows uses), CR LF line ends.
+expected_box_text()
+{
+    local rule=---------------------------
+    printf '%s\r\n%s\r\n%s\r\n%s\r\n%s\r\n%s\r\n%s\r\n' "$rule" "$1" "$rule" "$2" "$rule" "$3" "$rule"
+}
+
+# children_of PID: "PID STATE" of each child process of PID.
+children_of()
+{
+    local stat pid ppid state rest
+    for stat in /proc/[0-9]*/stat; do
+        rest=$(sed 's/^[0-9]* (.*) //' "$stat" 2>/dev/null) || continue
+        [ -n "$rest" ] || continue
+        read -r state ppid _ <<<"$rest"
+        pid=${stat#/proc/}
+        pid=${pid%/stat}
+        [ "$ppid" = "$1" ] && echo "$pid $state"
+    done
+    return 0
+}
+
+zombie_children() { children_of "$1" | awk '$2 == "Z"' | grep -q .; }
+no_zombie_children() { ! zombie_children "$1"; }
