@@ -3,6 +3,7 @@
 # own, so they run in parallel (ctest -j) without a resource lock.
 set(DIVIROZOVO_LINUX_TESTS
     geometry_and_first_start
+    settings_roundtrip
 )
 
 foreach(name IN LISTS DIVIROZOVO_LINUX_TESTS)

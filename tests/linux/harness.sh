@@ -359,8 +359,17 @@ same_region()
 # write_bytes FILE PRINTF-FORMAT: writes exact bytes (use \r\n in the format).
 write_bytes() { printf "$2" >"$1"; }
 
-# ini_value FILE KEY: the value of KEY= in the file (carriage return dropped).
-ini_value() { sed -n "s/^$2=//p" "$1" | tr -d '\r' | head -n 1; }
+# ini_lines FILE KEY: every value of KEY= inside the file's [Metrics] section,
+# one a line (carriage returns dropped).
+ini_lines()
+{
+    tr -d '\r' <"$1" | awk -v key="$2" '
+        /^\[/ { inside = ($0 == "[Metrics]") }
+        inside && index($0, key "=") == 1 { print substr($0, length(key) + 2) }'
+}
+
+# ini_value FILE KEY: the first value of KEY in [Metrics].
+ini_value() { ini_lines "$1" "$2" | head -n 1; }
 
 # clipboard: what the CLIPBOARD selection holds now (empty when nobody owns it).
 clipboard_to() { xclip -o -selection clipboard >"$1" 2>/dev/null; }
