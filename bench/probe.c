@@ -26,6 +26,8 @@
  *   -i SEC       idle for SEC seconds: voluntary/involuntary context switches of all the
  *                command's threads (from /proc/PID/task/T/status) before and after
  *   -s FILE      then run `strace -c -f -p PID -o FILE` for the same SEC seconds
+ *   -x FILE      write the window's pixels as a PPM image to FILE (to compare looks)
+ *   -k CMD       run the shell command CMD (with $WIN set to the window id) and wait for it
  *   -c X,Y       click at client coordinates X,Y with XTest, -n N times (default 5); the opener
  *                recorder (see recorder.c) writes its CLOCK_MONOTONIC start time to FILE (-o);
  *                the latency is taken from just before the button press is sent
@@ -219,10 +221,33 @@ static void send_delete(Window w)
     XFlush(dpy);
 }
 
+static void write_ppm(Window w, const char* path)
+{
+    XWindowAttributes wa;
+    if (!XGetWindowAttributes(dpy, w, &wa)) return;
+    XImage* im = XGetImage(dpy, w, 0, 0, wa.width, wa.height, AllPlanes, ZPixmap);
+    if (!im) return;
+    FILE* f = fopen(path, "wb");
+    if (f) {
+        fprintf(f, "P6\n%d %d\n255\n", wa.width, wa.height);
+        for (int y = 0; y < wa.height; y++)
+            for (int x = 0; x < wa.width; x++) {
+                unsigned long p = XGetPixel(im, x, y);
+                unsigned char rgb[3] = {(unsigned char)((p & im->red_mask) >> 16),
+                                        (unsigned char)((p & im->green_mask) >> 8),
+                                        (unsigned char)(p & im->blue_mask)};
+                fwrite(rgb, 1, 3, f);
+            }
+        fclose(f);
+    }
+    XDestroyImage(im);
+}
+
 static void usage(void)
 {
     fprintf(stderr,
-            "usage: probe [-l LABEL] [-q QUIET_MS] [-t TIMEOUT_S] [-w] [-i IDLE_S [-s STRACE_FILE]]\n"
+            "usage: probe [-l LABEL] [-q QUIET_MS] [-t TIMEOUT_S] [-w] [-x PPM] [-k CMD]\n"
+            "             [-i IDLE_S [-s STRACE]]\n"
             "             [-c X,Y [-n N] -o OPENER_LOG] -- COMMAND [ARGS...]\n");
     exit(2);
 }
@@ -233,9 +258,11 @@ int main(int argc, char** argv)
     double quiet = 300, timeout = 30, idle = 0;
     const char* strace_out = NULL;
     const char* opener_log = NULL;
+    const char* shot = NULL;
+    const char* keys_cmd = NULL;
     int use_delete = 0, click_x = -1, click_y = -1, nclicks = 5;
     int opt;
-    while ((opt = getopt(argc, argv, "+l:q:t:wi:s:c:n:o:")) != -1) {
+    while ((opt = getopt(argc, argv, "+l:q:t:wi:s:c:n:o:x:k:")) != -1) {
         switch (opt) {
         case 'l': label = optarg; break;
         case 'q': quiet = atof(optarg); break;
@@ -248,6 +275,8 @@ int main(int argc, char** argv)
             break;
         case 'n': nclicks = atoi(optarg); break;
         case 'o': opener_log = optarg; break;
+        case 'x': shot = optarg; break;
+        case 'k': keys_cmd = optarg; break;
         default: usage();
         }
     }
@@ -350,6 +379,8 @@ int main(int argc, char** argv)
     }
     int painted = win != None && t_last >= 0;
 
+    if (painted && !exited && shot) write_ppm(win, shot);
+
     /* Phase 2: optional idle observation. */
     long v0 = 0, iv0 = 0, v1 = 0, iv1 = 0;
     int threads = 0, idle_damage = 0;
@@ -409,6 +440,27 @@ int main(int argc, char** argv)
                 snprintf(clicks + len, sizeof clicks - len, "%sNA", i ? "," : "");
             pump(now_ms() + 200, win, &dummy);
         }
+    }
+
+    /* Phase 4: optional command (keys for the keyboard check). */
+    if (painted && !exited && keys_cmd) {
+        char id[32];
+        snprintf(id, sizeof id, "0x%lx", (unsigned long)win);
+        setenv("WIN", id, 1);
+        pid_t k = fork();
+        if (k == 0) {
+            close(xfd);
+            execl("/bin/sh", "sh", "-c", keys_cmd, (char*)NULL);
+            _exit(127);
+        }
+        int kst;
+        while (waitpid(k, &kst, WNOHANG) == 0) {
+            double dummy;
+            pump(now_ms() + 5, win, &dummy);
+        }
+        double dummy;
+        pump(now_ms() + 300, win, &dummy);
+        if (wait4(child, &status, WNOHANG, &ru) == child) exited = 1;
     }
 
     /* End the command. */

@@ -1,6 +1,7 @@
 /* A stand-in for xdg-open that records when it was started. Built statically (little to load)
  * and put first on PATH as "xdg-open". It writes one line to $BENCH_OPENER_LOG:
- * CLOCK_MONOTONIC ns, CLOCK_REALTIME ns, then its arguments and the current folder. The line is
+ * CLOCK_MONOTONIC ns, CLOCK_REALTIME ns, then its arguments, the current folder and the
+ * variables a start-up trick could leak (XMODIFIERS, XCOMPOSEFILE, LC_ALL, ...). The line is
  * written to a temporary name and renamed, so a reader never sees half of it. */
 #include <stdio.h>
 #include <stdlib.h>
@@ -21,7 +22,14 @@ int main(int argc, char** argv)
     fprintf(f, "%lld %lld", mono.tv_sec * 1000000000LL + mono.tv_nsec,
             real.tv_sec * 1000000000LL + real.tv_nsec);
     for (int i = 1; i < argc; i++) fprintf(f, " %s", argv[i]);
-    fprintf(f, " cwd=%s\n", getcwd(cwd, sizeof cwd) ? cwd : "?");
+    fprintf(f, " cwd=%s", getcwd(cwd, sizeof cwd) ? cwd : "?");
+    static const char* const watched[] = {"XMODIFIERS", "XCOMPOSEFILE", "LC_ALL", "LC_CTYPE",
+                                          "LANG", "FONTCONFIG_FILE", "FONTCONFIG_PATH"};
+    for (unsigned i = 0; i < sizeof watched / sizeof *watched; i++) {
+        const char* v = getenv(watched[i]);
+        fprintf(f, " %s=%s", watched[i], v ? v : "(unset)");
+    }
+    fputc('\n', f);
     fclose(f);
     rename(tmp, log);
     return 0;
