@@ -426,3 +426,32 @@ children_of()
 
 zombie_children() { children_of "$1" | awk '$2 == "Z"' | grep -q .; }
 no_zombie_children() { ! zombie_children "$1"; }
+
+# clipboard_is FILE: the CLIPBOARD holds exactly FILE's bytes.
+clipboard_is() { clipboard_to "$WORK/clipboard.now" && cmp -s "$WORK/clipboard.now" "$1"; }
+
+# expect_clipboard FILE WHAT: waits for the CLIPBOARD to hold FILE's bytes.
+expect_clipboard()
+{
+    local deadline=$((SECONDS + WAIT_LIMIT))
+    until clipboard_is "$1"; do
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            fail "$2: the clipboard holds $(od -c "$WORK/clipboard.now" | head -n 12) ... ($(wc -c <"$WORK/clipboard.now") bytes), expected $(od -c "$1" | head -n 12) ... ($(wc -c <"$1") bytes)"
+        fi
+        sleep 0.1
+    done
+}
+
+# no_window NAME-REGEX: no visible window is so named.
+no_window() { [ -z "$(find_window "$1")" ]; }
+
+# click_button_of W FILE: clicks the centre of the grey button face found in
+# the lower part of W's picture FILE (a message box's single button).
+click_button_of()
+{
+    local h box x0 y0 x1 y1
+    h=$(convert "$2" -format '%h' info:)
+    box=$(colour_box "$2" C0C0C0 $((h / 2))) || fail "no button face found in the picture of window $1"
+    read -r x0 y0 x1 y1 <<<"$box"
+    click "$1" $(((x0 + x1) / 2)) $(((y0 + y1) / 2))
+}
