@@ -1,0 +1,299 @@
+# Shared helpers of the robustness checks. Sourced by each check as
+#   . "$(dirname "$0")/common.sh" "$@"
+# with $1 = the built program and $2 = the settings store driver.
+# Every check gets its own scratch folder and, when it needs one, its own X
+# display; the EXIT trap ends what the check started (by process id) and
+# removes the folder. Waits poll a condition with a generous bound; nothing
+# sleeps and then asserts, and no duration is ever checked.
+
+set -u
+
+PROGRAM=${1:?usage: CHECK.sh PATH-TO-DivIrozovo PATH-TO-ini_driver}
+DRIVER=${2:?usage: CHECK.sh PATH-TO-DivIrozovo PATH-TO-ini_driver}
+CHECK_NAME=$(basename "$0" .sh)
+CAPTION_RE='^"The Two Pindles" by Tamswick$'
+WAIT_LIMIT=${WAIT_LIMIT:-60}    # seconds for any single wait
+
+[ -x "$PROGRAM" ] || { echo "$CHECK_NAME: program '$PROGRAM' is not executable" >&2; exit 2; }
+[ -x "$DRIVER" ] || { echo "$CHECK_NAME: driver '$DRIVER' is not executable" >&2; exit 2; }
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/divirozovo-robust-$CHECK_NAME.XXXXXX")
+chmod 755 "$WORK"
+XVFB_PID=
+WM_PID=
+STARTED_PIDS=
+MOUNTED=
+
+log() { echo "[$CHECK_NAME] $*"; }
+
+fail()
+{
+    echo "[$CHECK_NAME] FAIL: $*" >&2
+    local f
+    for f in "$WORK"/app-*.err; do
+        [ -s "$f" ] || continue
+        echo "[$CHECK_NAME] $(basename "$f"):" >&2
+        tail -n 20 "$f" >&2
+    done
+    exit 1
+}
+
+# need TOOL...: the check cannot run without these.
+need()
+{
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null 2>&1 ||
+            { echo "$CHECK_NAME: the tool '$tool' is missing" >&2; exit 2; }
+    done
+}
+
+# alive PID: true while PID runs (a zombie counts as ended).
+alive()
+{
+    local state
+    [ -r "/proc/$1/stat" ] || return 1
+    state=$(sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)
+    [ -n "$state" ] && [ "$state" != Z ] && [ "$state" != X ]
+}
+
+# remember PID: a process this check started, ended by the EXIT trap.
+remember() { STARTED_PIDS="$STARTED_PIDS $1"; }
+
+cleanup()
+{
+    local rc=$? pid
+    set +e
+    for pid in $STARTED_PIDS; do
+        alive "$pid" && kill -KILL "$pid" 2>/dev/null
+    done
+    [ -n "$WM_PID" ] && alive "$WM_PID" && kill "$WM_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && alive "$XVFB_PID" && kill "$XVFB_PID" 2>/dev/null
+    wait 2>/dev/null
+    [ -n "$MOUNTED" ] && umount "$MOUNTED" 2>/dev/null
+    chmod -R u+w "$WORK" 2>/dev/null
+    if [ "$rc" -eq 0 ] || [ -z "${KEEP_WORK:-}" ]; then rm -rf "$WORK"; else log "kept $WORK"; fi
+    exit "$rc"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
+
+# wait_until DESCRIPTION COMMAND...: polls COMMAND until it succeeds, or fails
+# the check after WAIT_LIMIT seconds naming what did not happen.
+wait_until()
+{
+    local what=$1
+    shift
+    local deadline=$((SECONDS + WAIT_LIMIT))
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "timed out after ${WAIT_LIMIT}s waiting for: $what"
+        sleep 0.05
+    done
+}
+
+# bytes_of FILE: the file's bytes as one line of hex, for exact comparisons.
+bytes_of() { od -An -v -tx1 "$1" | tr -d ' \n'; }
+
+# other_files DIR NAME: how many entries of DIR are not NAME.
+other_files() { find "$1" -mindepth 1 -maxdepth 1 ! -name "$2" | wc -l | tr -d ' '; }
+
+# --- the display -------------------------------------------------------------
+
+display_free() { [ ! -e "/tmp/.X$1-lock" ] && [ ! -e "/tmp/.X11-unix/X$1" ]; }
+
+server_ready()
+{
+    alive "$XVFB_PID" || return 0   # the caller sees the death
+    xdpyinfo -display ":$DISPLAY_NUM" >/dev/null 2>&1
+}
+
+wm_ready()
+{
+    case $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) in *"window id #"*) return 0 ;; esac
+    return 1
+}
+
+# start_display: a private 1024x768 Xvfb with openbox; exports DISPLAY. The
+# number starts from a hash of the check's name and moves past numbers in use
+# (including ones taken in a race with another test).
+start_display()
+{
+    need Xvfb openbox xdotool wmctrl xwininfo xprop xdpyinfo
+    local n tries=0
+    n=$((900 + $(printf '%s' "$CHECK_NAME" | cksum | cut -d' ' -f1) % 400))
+    while :; do
+        tries=$((tries + 1))
+        [ "$tries" -le 200 ] || fail "no free X display number found"
+        if display_free "$n"; then
+            DISPLAY_NUM=$n
+            Xvfb ":$n" -screen 0 1024x768x24 -noreset -ac -nolisten tcp \
+                >"$WORK/xvfb.log" 2>&1 </dev/null &
+            XVFB_PID=$!
+            wait_until "Xvfb :$n to start" server_ready
+            alive "$XVFB_PID" && break
+            wait "$XVFB_PID" 2>/dev/null
+            XVFB_PID=
+        fi
+        n=$((n + 1))
+    done
+    export DISPLAY=":$DISPLAY_NUM"
+    openbox --sm-disable >"$WORK/openbox.log" 2>&1 </dev/null &
+    WM_PID=$!
+    wait_until "openbox to manage $DISPLAY" wm_ready
+    log "display $DISPLAY"
+}
+
+# --- the program -------------------------------------------------------------
+
+# new_app_dir NAME: a folder $WORK/NAME holding a copy of the program; sets
+# APP_DIR, APP_EXE and INI (the settings file beside it).
+new_app_dir()
+{
+    APP_DIR=$WORK/$1
+    mkdir -p "$APP_DIR"
+    chmod 755 "$APP_DIR"
+    cp "$PROGRAM" "$APP_DIR/DivIrozovo"
+    APP_EXE=$APP_DIR/DivIrozovo
+    INI=$APP_EXE.INI
+}
+
+# make_recorder [SLOW-EVERY]: a script named xdg-open in $WORK/bin that
+# appends one line per call to $REC_LOG (its arguments and folder); with
+# SLOW-EVERY, every SLOW-EVERY-th call sleeps 2 s before it exits.
+make_recorder()
+{
+    local slow=${1:-0}
+    mkdir -p "$WORK/bin"
+    REC_LOG=$WORK/opener.log
+    : >"$REC_LOG"
+    cat >"$WORK/bin/xdg-open" <<EOF
+#!/bin/sh
+exec 9>>'$REC_LOG'
+flock 9
+printf '%s|%s|%s\n' "\$#" "\$*" "\$PWD" >&9
+n=\$(wc -l <'$REC_LOG')
+flock -u 9
+exec 9>&-
+if [ $slow -gt 0 ] && [ \$((n % $slow)) -eq 0 ]; then sleep 2; fi
+exit 0
+EOF
+    chmod 755 "$WORK/bin/xdg-open"
+}
+
+rec_lines() { wc -l <"$REC_LOG" | tr -d ' '; }
+rec_has_lines() { [ "$(rec_lines)" -ge "$1" ]; }
+
+# start_app VAR [PATH-VALUE]: runs $APP_EXE in the background from
+# $WORK/cwd with a private HOME and the given PATH (default: $WORK/bin first);
+# stores its pid in VAR and its stderr in $WORK/app-VAR.err.
+start_app()
+{
+    local var=$1 path=${2:-$WORK/bin:$PATH} pid
+    mkdir -p "$WORK/cwd" "$WORK/home"
+    (cd "$WORK/cwd" && exec env HOME="$WORK/home" PATH="$path" "$APP_EXE") \
+        >"$WORK/app-$var.out" 2>"$WORK/app-$var.err" </dev/null &
+    pid=$!
+    remember "$pid"
+    printf -v "$var" '%s' "$pid"
+}
+
+# main_windows: ids of the visible windows with the program's caption.
+main_windows() { xdotool search --onlyvisible --name "$CAPTION_RE" 2>/dev/null; }
+
+# framed W: W is mapped, viewable and framed by the window manager.
+framed()
+{
+    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' &&
+        xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '= '
+}
+
+# new_main_window PID [KNOWN-IDS]: waits for a framed main window not among
+# KNOWN-IDS while PID runs; sets WIN.
+new_main_window()
+{
+    local pid=$1 known=${2:-} id deadline=$((SECONDS + WAIT_LIMIT))
+    WIN=
+    while :; do
+        for id in $(main_windows); do
+            case " $known " in *" $id "*) continue ;; esac
+            framed "$id" && { WIN=$id; return 0; }
+        done
+        alive "$pid" || fail "the program (pid $pid) ended before its window appeared"
+        [ "$SECONDS" -lt "$deadline" ] || fail "timed out after ${WAIT_LIMIT}s waiting for the window"
+        sleep 0.05
+    done
+}
+
+# client_pos W: "X Y" of the client area in root coordinates.
+client_pos()
+{
+    xwininfo -id "$1" 2>/dev/null | awk '
+        /Absolute upper-left X:/ { x = $NF }
+        /Absolute upper-left Y:/ { y = $NF }
+        END { if (x == "") exit 1; print x, y }'
+}
+
+# frame_extents W: "LEFT RIGHT TOP BOTTOM" from _NET_FRAME_EXTENTS.
+frame_extents()
+{
+    local v
+    v=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/^.*= *//p' | tr -d ',')
+    [ -n "$v" ] && echo "$v" || echo "0 0 0 0"
+}
+
+# outer_pos W: "X Y" of the frame's corner: the client minus the extents,
+# which is what the program saves.
+outer_pos()
+{
+    local cx cy l r t b
+    read -r cx cy <<<"$(client_pos "$1")" || return 1
+    read -r l r t b <<<"$(frame_extents "$1")"
+    echo "$((cx - l)) $((cy - t))"
+}
+
+outer_at() { [ "$(outer_pos "$1")" = "$2 $3" ]; }
+
+# wait_outer_at W X Y WHAT: the frame's corner reaches X,Y.
+wait_outer_at()
+{
+    local deadline=$((SECONDS + WAIT_LIMIT))
+    until outer_at "$1" "$2" "$3"; do
+        [ "$SECONDS" -lt "$deadline" ] ||
+            fail "window's outer top-left is '$(outer_pos "$1")', expected '$2 $3' ($4)"
+        sleep 0.05
+    done
+}
+
+# move_outer W X Y: moves the frame's corner to X,Y (xdotool moves the client)
+# and waits until the server shows it there.
+move_outer()
+{
+    local l r t b
+    read -r l r t b <<<"$(frame_extents "$1")"
+    xdotool windowmove "$1" "$(($2 + l))" "$(($3 + t))"
+    wait_outer_at "$1" "$2" "$3" "after moving it"
+}
+
+# click W X Y: a left click at client coordinates X,Y of W.
+click() { xdotool mousemove --sync --window "$1" "$2" "$3" click 1; }
+
+# wait_exit PID: waits for PID (a child of this shell) to end; sets RC.
+wait_exit()
+{
+    local deadline=$((SECONDS + WAIT_LIMIT))
+    while alive "$1"; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "the program (pid $1) did not exit within ${WAIT_LIMIT}s"
+        sleep 0.05
+    done
+    wait "$1"
+    RC=$?
+}
+
+# children PID: "pid state" of each child process of PID.
+children() { ps -o pid=,stat= --ppid "$1" 2>/dev/null; }
+zombie_children() { children "$1" | awk '$2 ~ /^Z/' | wc -l | tr -d ' '; }
+live_children() { children "$1" | awk '$2 !~ /^Z/' | wc -l | tr -d ' '; }
+open_fds() { ls "/proc/$1/fd" | wc -l | tr -d ' '; }
+
+# ini_is FILE LEFT TOP: the store reads exactly that position from FILE.
+ini_is() { [ "$("$DRIVER" position "$1" 2>/dev/null)" = "$2 $3" ]; }
