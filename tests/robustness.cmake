@@ -20,3 +20,5 @@ function(robustness_check name script timeout)
 endfunction()
 
 robustness_check(torn_saves torn_saves.sh 240)
+robustness_check(full_disk full_disk.sh 60)
+robustness_check(full_tmpfs full_tmpfs.sh 60)
