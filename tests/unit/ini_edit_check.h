@@ -77,8 +77,11 @@ inline bool IsLineReplaced(const std::string& Before, const std::string& After,
     const std::string newLine = After.substr(lineStart, After.size() - rest.size() - lineStart);
     if (newLine.find('\n') != std::string::npos) return false;
     // The CR of a CR LF belongs to the line break, which stays.
-    auto crs = [](const std::string& L) { return L.size() - L.find_last_not_of('\r') - 1; };
-    if (crs(oldLine) != crs(newLine)) return false;
+    const std::size_t lastText = oldLine.find_last_not_of('\r');
+    const std::string crs = lastText == std::string::npos ? oldLine : oldLine.substr(lastText + 1);
+    if (newLine.size() < crs.size() ||
+        newLine.compare(newLine.size() - crs.size(), crs.size(), crs) != 0)
+        return false;
     const std::optional<std::string> oldKey = KeyPart(oldLine, Key);
     return oldKey && KeyPart(newLine, Key) == oldKey;
 }
@@ -140,6 +143,7 @@ inline std::string CheckWrite(const std::string& Before, const std::string& Afte
     if (old == Value) return After == Before ? "" : "an equal value changed the file";
     if (ReadsBackAsIs(Value) && vcl::core::IniLookup(After, Section, Key) != Value)
         return "the value written does not read back";
+    if (old && After == Before) return "";  // the raw text was Value already (quoted)
     if (old) return IsLineReplaced(Before, After, Key) ? "" : "more than the key's line changed";
     if (IsLineInserted(Before, After, Key, Value) ||
         IsSectionAppended(Before, After, Section, Key, Value))
