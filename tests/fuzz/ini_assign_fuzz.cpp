@@ -1,0 +1,33 @@
+// IniAssign on any bytes. What a write may do, exactly: the output is the
+// input with the key's line changed (same text up to its '=', same line
+// break), or with "Key=Value" CR LF inserted at a line start that only blank
+// lines separate from the next header or the end, or with "[Section]" CR LF
+// "Key=Value" CR LF appended (after a CR LF when the last line had no break).
+// Nothing else differs, a value read back is the value written, and writing it
+// again changes nothing.
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+#include "core/ini_codec.h"
+#include "fuzz_input.h"
+#include "ini_edit_check.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
+{
+    const fuzzinput::Access a = fuzzinput::Split(Data, Size);
+    if (vcl::core::IniIsUtf16(a.Bytes)) {
+        try {
+            vcl::core::IniAssign(a.Bytes, a.Section, a.Key, a.Value);
+        } catch (const std::invalid_argument&) {
+            return 0;
+        }
+        std::abort();  // a UTF-16 file must never be edited as bytes
+    }
+    const std::string after = vcl::core::IniAssign(a.Bytes, a.Section, a.Key, a.Value);
+    if (!inicheck::CheckWrite(a.Bytes, after, a.Section, a.Key, a.Value).empty()) std::abort();
+    if (inicheck::ReadsBackAsIs(a.Value) &&
+        vcl::core::IniAssign(after, a.Section, a.Key, a.Value) != after)
+        std::abort();
+    return 0;
+}
