@@ -5,6 +5,7 @@ set(DIVIROZOVO_LINUX_TESTS
     geometry_and_first_start
     settings_roundtrip
     settings_errors
+    shell_requests
 )
 
 foreach(name IN LISTS DIVIROZOVO_LINUX_TESTS)

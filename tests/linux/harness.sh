@@ -173,16 +173,24 @@ new_app_dir()
 }
 
 # make_recorder: a script named xdg-open in $WORK/bin that appends one line
-# per call to $REC_LOG: argument count, the arguments, the current folder.
+# per call to $REC_LOG: argument count|the arguments|the current folder
+# (physical)|the name of its parent process. While $REC_HOLD exists it then
+# stays running until $REC_RELEASE appears (at most a minute).
 make_recorder()
 {
     mkdir -p "$WORK/bin"
     REC_LOG=$WORK/opener.log
+    REC_HOLD=$WORK/opener.hold
+    REC_RELEASE=$WORK/opener.release
     : >"$REC_LOG"
     chmod 666 "$REC_LOG"
     cat >"$WORK/bin/xdg-open" <<EOF
 #!/bin/sh
-printf '%s|%s|%s\n' "\$#" "\$*" "\$PWD" >>'$REC_LOG'
+printf '%s|%s|%s|%s\n' "\$#" "\$*" "\$(pwd -P)" "\$(cat /proc/\$PPID/comm 2>/dev/null)" >>'$REC_LOG'
+if [ -e '$REC_HOLD' ]; then
+    i=0
+    while [ ! -e '$REC_RELEASE' ] && [ \$i -lt 600 ]; do sleep 0.1; i=\$((i + 1)); done
+fi
 EOF
     chmod 755 "$WORK/bin/xdg-open"
 }
@@ -320,11 +328,30 @@ has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 # click W X Y: a left click at client coordinates X,Y of W.
 click()
 {
-    xdotool mousemove --sync --window "$1" "$2" "$3" click 1
+    local cx cy cw ch
+    read -r cx cy cw ch <<<"$(client_geometry "$1")" || fail "window $1 is gone"
+    pointer_to $((cx + $2)) $((cy + $3))
+    xdotool click 1
+}
+
+# pointer_to X Y: moves the pointer to root coordinates X,Y and waits till it
+# is there (xdotool's own --sync stalls when no move is needed).
+pointer_to()
+{
+    xdotool mousemove "$1" "$2"
+    wait_until "the pointer to reach $1,$2" pointer_at "$1" "$2"
+}
+
+pointer_at()
+{
+    local loc
+    loc=$(xdotool getmouselocation 2>/dev/null)
+    case $loc in "x:$1 y:$2 "*) return 0 ;; esac
+    return 1
 }
 
 # park_mouse: moves the pointer to the screen's bottom-right corner.
-park_mouse() { xdotool mousemove --sync "$((SCREEN_W - 1))" "$((SCREEN_H - 1))"; }
+park_mouse() { pointer_to $((SCREEN_W - 1)) $((SCREEN_H - 1)); }
 
 # --- pictures ----------------------------------------------------------------
 
@@ -454,4 +481,34 @@ click_button_of()
     box=$(colour_box "$2" C0C0C0 $((h / 2))) || fail "no button face found in the picture of window $1"
     read -r x0 y0 x1 y1 <<<"$box"
     click "$1" $(((x0 + x1) / 2)) $(((y0 + y1) / 2))
+}
+
+# client_count: how many windows the window manager manages.
+client_count()
+{
+    xprop -root _NET_CLIENT_LIST 2>/dev/null | sed -n 's/^.*# //p' | tr ',' '\n' | grep -c 0x
+}
+
+# window_names: the names of the managed windows, for messages.
+window_names()
+{
+    local id
+    for id in $(xprop -root _NET_CLIENT_LIST 2>/dev/null | sed -n 's/^.*# //p' | tr -d ','); do
+        printf "'%s' " "$(xdotool getwindowname "$id" 2>/dev/null)"
+    done
+}
+
+no_children() { [ -z "$(children_of "$1")" ]; }
+
+# expect_children_reaped WHAT: the program's child processes all end and are
+# reaped (no zombie left).
+expect_children_reaped()
+{
+    local deadline=$((SECONDS + WAIT_LIMIT))
+    until no_children "$APP_PID"; do
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            fail "$1: the program still has children after ${WAIT_LIMIT}s: $(children_of "$APP_PID" | tr '\n' ' ')(Z = zombie)"
+        fi
+        sleep 0.05
+    done
 }
