@@ -6,6 +6,7 @@ set(DIVIROZOVO_LINUX_TESTS
     settings_roundtrip
     settings_errors
     shell_requests
+    keyboard
 )
 
 foreach(name IN LISTS DIVIROZOVO_LINUX_TESTS)
