@@ -2,6 +2,7 @@
  *
  * Measures, for one run of COMMAND:
  *   map_ms    exec (just before fork) to the MapNotify of the command's first top-level window
+ *   first_ms  exec to the first DAMAGE report on that window after its map
  *   paint_ms  exec to the last DAMAGE report on that window before a quiet period (see below)
  *   cpu_ms    user+sys CPU of the command (wait4 rusage, covers the command and any children it
  *             reaped itself) from exec to its end
@@ -319,7 +320,7 @@ int main(int argc, char** argv)
 
     Window win = None;
     const char* pidsrc = "none";
-    double t_map = -1, t_last = -1;
+    double t_map = -1, t_last = -1, t_first = -1;
     int ndamage = 0, exited = 0, status = 0;
     struct rusage ru;
     memset(&ru, 0, sizeof ru);
@@ -368,6 +369,7 @@ int main(int argc, char** argv)
                 if (win != None && de->drawable == win) {
                     ndamage++;
                     t_last = now_ms();
+                    if (t_first < 0) t_first = t_last;
                 }
             }
         }
@@ -496,6 +498,8 @@ int main(int argc, char** argv)
     printf("label=%s ok=%d pid=%d pidsrc=%s win=0x%lx map_ms=", label, painted, (int)child,
            pidsrc, (unsigned long)win);
     if (win != None) printf("%.3f", t_map - t0); else printf("NA");
+    printf(" first_ms=");
+    if (painted) printf("%.3f", t_first - t0); else printf("NA");
     printf(" paint_ms=");
     if (painted) printf("%.3f", t_last - t0); else printf("NA");
     printf(" damage=%d cpu_ms=%.1f user_ms=%.1f sys_ms=%.1f maxrss_kb=%ld ended=%s status=%d",

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The start-up lab: variants of the bare FLTK window (bench/lab/fltk_lab.cxx) measured the way
+# bench/run.sh measures the peers, plus checks that a variant changes nothing a person or a
+# spawned program can see: the window's pixels, its X properties, the keys it receives under
+# openbox (Tab, Space, Return, Escape, letters, Shift+Tab, Alt+F4), and the environment the
+# opener it starts gets.
+#
+# Run by bench/run.sh (which passes its displays in D_NONE and D_OB); alone it starts its own.
+set -euo pipefail
+
+HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+B="$HERE/build"
+R="$B/results"
+ROUNDS="${ROUNDS:-15}"
+QUIET_MS="${QUIET_MS:-300}"
+mkdir -p "$R"
+# shellcheck source=../lib.sh
+source "$HERE/lib.sh"
+trap bench_cleanup EXIT
+
+if [[ -z "${D_NONE:-}" || -z "${D_OB:-}" ]]; then
+    bench_install "${BENCH_PACKAGES[@]}"
+    bench_build
+    bench_xvfb plain
+    D_NONE="$XVFB_DISPLAY"
+    bench_xvfb openbox
+    D_OB="$XVFB_DISPLAY"
+    bench_openbox "$D_OB"
+fi
+bench_env
+cd "$B/work"
+
+# name = the lab program's flags (or a floor program)
+VARIANTS=(base xmod-none lc-c-back compose-null no-xim fc-small-all
+    compose-null,fc-small-all no-xim,fc-small-all lc-c-back,compose-null,fc-small-all
+    fonts,fc-prepend fonts,compose-null,fc-small-all floor-core floor-xft)
+variant_cmd() {
+    case "$1" in
+    floor-core) CMD=("$B/xlib_floor") ;;
+    floor-xft) CMD=("$B/xlib_xft") ;;
+    *) CMD=("$B/fltk_lab" "$1") ;;
+    esac
+}
+display_of() { [[ "$1" == openbox ]] && echo "$D_OB" || echo "$D_NONE"; }
+
+: >"$R/lab_startup.txt"
+n=${#VARIANTS[@]}
+for ((r = 0; r <= ROUNDS; r++)); do
+    log "lab round $r/$ROUNDS"
+    wms=(none openbox)
+    ((r % 2)) && wms=(openbox none)
+    for ((i = 0; i < n; i++)); do
+        v="${VARIANTS[$(((i + r) % n))]}"
+        variant_cmd "$v"
+        for wm in "${wms[@]}"; do
+            line=$(DISPLAY="$(display_of "$wm")" "$B/probe" -l "$v" -q "$QUIET_MS" -t 30 -- "${CMD[@]}" 2>>"$R/lab_stderr.txt" |
+                grep '^label=') || true
+            echo "round=$r wm=$wm $line" >>"$R/lab_startup.txt"
+        done
+    done
+done
+
+: >"$R/lab_callgrind.txt"
+if [[ "${CALLGRIND:-1}" != 0 ]]; then
+    mkdir -p "$R/callgrind"
+    for v in "${VARIANTS[@]}"; do
+        log "lab callgrind: $v"
+        variant_cmd "$v"
+        out="$R/callgrind/lab.$v.out"
+        rm -f "$out"
+        line=$(DISPLAY="$D_NONE" "$B/probe" -l "$v" -q 2000 -t 300 -- valgrind --tool=callgrind \
+            --callgrind-out-file="$out" "${CMD[@]}" 2>>"$R/lab_stderr.txt" | grep '^label=') || true
+        echo "$line ir=$(callgrind_total "$out")" >>"$R/lab_callgrind.txt"
+    done
+fi
+
+# Checks. Keys are sent one at a time with a pause, so each is handled before the next.
+KEYS='xdotool windowfocus --sync $WIN; sleep 0.2
+for k in Tab space Return Escape a eacute shift+Tab space; do xdotool key $k; sleep 0.1; done
+xdotool key alt+F4; sleep 0.3'
+: >"$R/lab_checks.txt"
+mkdir -p "$R/lab"
+for v in "${VARIANTS[@]}"; do
+    [[ "$v" == floor-* ]] && continue
+    log "lab checks: $v"
+    variant_cmd "$v"
+    XPROP_OUT="$R/lab/$v.xprop" DISPLAY="$D_NONE" "$B/probe" -l "$v" -x "$R/lab/$v.ppm" \
+        -k 'xprop -id $WIN | grep -v -e _NET_WM_PID -e _NET_WM_USER_TIME > "$XPROP_OUT"' \
+        -- "${CMD[@]}" >/dev/null 2>>"$R/lab_stderr.txt" </dev/null || true
+    DISPLAY="$D_OB" "$B/probe" -l "$v" -k "$KEYS" -- "${CMD[@]}" 2>>"$R/lab_stderr.txt" |
+        grep -v '^label=' >"$R/lab/$v.keys" || true
+    rm -f "$BENCH_OPENER_LOG"
+    DISPLAY="$D_NONE" "$B/probe" -l "$v" -c 189,50 -n 1 -o "$BENCH_OPENER_LOG" -- "${CMD[@]}" \
+        >/dev/null 2>>"$R/lab_stderr.txt" || true
+    env_seen=$(grep -o ' [A-Z_]*=[^ ]*' "$BENCH_OPENER_LOG" 2>/dev/null | grep -v '^ cwd=' | tr -d ' ' | tr '\n' ';' || true)
+    echo "label=$v pixels=$(md5sum <"$R/lab/$v.ppm" | cut -c1-12) xprop=$(md5sum <"$R/lab/$v.xprop" | cut -c1-12)" \
+        "keys=$(md5sum <"$R/lab/$v.keys" | cut -c1-12) keylines=$(wc -l <"$R/lab/$v.keys")" \
+        "closed_by_altf4=$(grep -c '^close$' "$R/lab/$v.keys" || true) opener_env=${env_seen:-none}" >>"$R/lab_checks.txt"
+done

@@ -1,0 +1,174 @@
+#!/usr/bin/env bash
+# Start-up and memory benchmark of the launcher against its peers.
+#
+#   bench/run.sh            everything: install, build, rounds, idle, click, callgrind, lab, report
+#
+# Settings (environment): ROUNDS (15), QUIET_MS (300), IDLE_S (10), CLICKS (10),
+# LAB=0 to leave out the start-up lab, CALLGRIND=0 to leave out the instruction counts,
+# REPORT=0 to leave docs/performance.md and docs/performance.png untouched.
+# Raw results go to bench/build/results/ (not in git).
+set -euo pipefail
+
+HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+ROOT="$(dirname "$HERE")"
+B="$HERE/build"
+R="$B/results"
+ROUNDS="${ROUNDS:-15}"
+QUIET_MS="${QUIET_MS:-300}"
+IDLE_S="${IDLE_S:-10}"
+CLICKS="${CLICKS:-10}"
+mkdir -p "$B" "$R"
+# shellcheck source=lib.sh
+source "$HERE/lib.sh"
+trap bench_cleanup EXIT
+
+bench_install "${BENCH_PACKAGES[@]}"
+log "building the probe and the peers"
+bench_build
+
+# The launcher itself, built the project's way; skipped (with the reason) when it does not build.
+LAUNCHER="$ROOT/build/linux/app/DivIrozovo"
+HAVE_LAUNCHER=0
+log "building the launcher (cmake --preset linux)"
+if (cd "$ROOT" && cmake --preset linux && cmake --build --preset linux) >"$B/launcher-build.log" 2>&1 &&
+    [[ -x "$LAUNCHER" ]]; then
+    HAVE_LAUNCHER=1
+    # It keeps its settings file beside itself: run a copy, so that the build folder stays as built.
+    mkdir -p "$B/launcher"
+    cp "$LAUNCHER" "$B/launcher/DivIrozovo"
+    rm -f "$B/launcher/DivIrozovo.INI"
+    LAUNCHER="$B/launcher/DivIrozovo"
+else
+    log "SKIPPING the launcher: its build failed (log: bench/build/launcher-build.log)"
+    tail -n 5 "$B/launcher-build.log" >&2 || true
+fi
+echo "$HAVE_LAUNCHER" >"$R/have_launcher"
+
+TITLE='"The Two Pindles" by Tamswick'
+subject_cmd() { # sets CMD to the command line of subject $1
+    case "$1" in
+    floor) CMD=("$B/xlib_floor") ;;
+    fltk) CMD=("$B/fltk_bare") ;;
+    launcher) CMD=("$LAUNCHER") ;;
+    xmessage) CMD=(xmessage -title "$TITLE" -buttons 'Open "Zorpwell",Open "Fumbleton",Info' '"THE FIRST TWO PINDLES"') ;;
+    tk) CMD=(wish "$HERE/peers/tk_bare.tcl") ;;
+    yad) CMD=(yad --title="$TITLE" --text='"THE FIRST TWO PINDLES"' --button='Open "Zorpwell":0'
+        --button='Open "Fumbleton":1' --button=Info:2) ;;
+    zenity) CMD=(zenity --question --title="$TITLE" --text='"THE FIRST TWO PINDLES"'
+        --ok-label='Open "Zorpwell"' --cancel-label='Open "Fumbleton"' --extra-button=Info) ;;
+    gtk3) CMD=("$B/gtk3_bare") ;;
+    *) log "unknown subject $1"; return 1 ;;
+    esac
+}
+SUBJECTS=(floor fltk xmessage tk yad zenity gtk3)
+((HAVE_LAUNCHER)) && SUBJECTS=(floor fltk launcher xmessage tk yad zenity gtk3)
+
+bench_xvfb plain
+D_NONE="$XVFB_DISPLAY"
+bench_xvfb openbox
+D_OB="$XVFB_DISPLAY"
+bench_openbox "$D_OB"
+log "displays: no window manager $D_NONE, openbox $D_OB"
+bench_env
+cd "$B/work"
+display_of() { [[ "$1" == openbox ]] && echo "$D_OB" || echo "$D_NONE"; }
+
+{
+    echo "date=$(date -u +%Y-%m-%dT%H:%MZ) rounds=$ROUNDS quiet_ms=$QUIET_MS cores=$(nproc)"
+    echo "kernel=$(uname -r) cpu=$(awk -F': ' '/model name/ {print $2; exit}' /proc/cpuinfo | tr ' ' '_')"
+    echo "fltk=$(dpkg-query -W -f='${Version}' libfltk1.3-dev) gtk=$(dpkg-query -W -f='${Version}' libgtk-3-0)" \
+        "tk=$(dpkg-query -W -f='${Version}' tk8.6) yad=$(dpkg-query -W -f='${Version}' yad)" \
+        "zenity=$(dpkg-query -W -f='${Version}' zenity) xvfb=$(dpkg-query -W -f='${Version}' xvfb)" \
+        "openbox=$(dpkg-query -W -f='${Version}' openbox)"
+    echo "lang=${LANG:-unset}"
+    echo "load_before=$(cut -d' ' -f1-3 /proc/loadavg | tr ' ' ,)"
+} >"$R/meta.txt"
+
+# --- Start-up rounds: round 0 warms the caches and is not counted; each later round runs every
+# subject once under each window-manager setting, in an order rotated by one each round.
+: >"$R/startup.txt"
+n=${#SUBJECTS[@]}
+for ((r = 0; r <= ROUNDS; r++)); do
+    order=()
+    for ((i = 0; i < n; i++)); do order+=("${SUBJECTS[$(((i + r) % n))]}"); done
+    wms=(none openbox)
+    ((r % 2)) && wms=(openbox none)
+    log "round $r/$ROUNDS"
+    for s in "${order[@]}"; do
+        for wm in "${wms[@]}"; do
+            subject_cmd "$s"
+            line=$(DISPLAY="$(display_of "$wm")" "$B/probe" -l "$s" -q "$QUIET_MS" -t 30 -- "${CMD[@]}" 2>>"$R/stderr.txt") || true
+            echo "round=$r wm=$wm $line" >>"$R/startup.txt"
+        done
+    done
+done
+echo "load_after=$(cut -d' ' -f1-3 /proc/loadavg | tr ' ' ,)" >>"$R/meta.txt"
+
+# --- Idle: context switches over IDLE_S seconds, then strace -c for IDLE_S seconds.
+: >"$R/idle.txt"
+IDLE_SUBJECTS=(fltk gtk3 tk)
+((HAVE_LAUNCHER)) && IDLE_SUBJECTS=(launcher fltk gtk3 tk)
+for s in "${IDLE_SUBJECTS[@]}"; do
+    for wm in none openbox; do
+        log "idle: $s ($wm)"
+        subject_cmd "$s"
+        line=$(DISPLAY="$(display_of "$wm")" "$B/probe" -l "$s" -q "$QUIET_MS" -i "$IDLE_S" \
+            -s "$R/strace.$s.$wm.txt" -- "${CMD[@]}" 2>>"$R/stderr.txt") || true
+        calls=$(awk '$NF == "total" {print $4}' "$R/strace.$s.$wm.txt" 2>/dev/null || true)
+        echo "wm=$wm $line strace_calls=${calls:-0}" >>"$R/idle.txt"
+    done
+done
+
+# --- Click on the first button to the opener's start (XTest press, recorder's CLOCK_MONOTONIC).
+: >"$R/click.txt"
+CLICK_SUBJECTS=(fltk)
+((HAVE_LAUNCHER)) && CLICK_SUBJECTS=(launcher fltk)
+for s in "${CLICK_SUBJECTS[@]}"; do
+    for wm in none openbox; do
+        log "click: $s ($wm)"
+        subject_cmd "$s"
+        rm -f "$BENCH_OPENER_LOG"
+        line=$(DISPLAY="$(display_of "$wm")" "$B/probe" -l "$s" -q "$QUIET_MS" -c 189,50 -n "$CLICKS" \
+            -o "$BENCH_OPENER_LOG" -- "${CMD[@]}" 2>>"$R/stderr.txt") || true
+        opener=$(cut -d' ' -f3- "$BENCH_OPENER_LOG" 2>/dev/null | sed 's/ cwd=[^ ]*//' | tr ' ' ';' || true)
+        echo "wm=$wm $line opener=${opener:-none}" >>"$R/click.txt"
+    done
+done
+
+# --- Instructions to the first painting (callgrind, no window manager, one run each).
+: >"$R/callgrind.txt"
+if [[ "${CALLGRIND:-1}" != 0 ]]; then
+    mkdir -p "$R/callgrind"
+    for s in "${SUBJECTS[@]}"; do
+        log "callgrind: $s"
+        subject_cmd "$s"
+        out="$R/callgrind/$s.out"
+        rm -f "$out"
+        line=$(DISPLAY="$D_NONE" "$B/probe" -l "$s" -q 2000 -t 300 -- valgrind --tool=callgrind \
+            --callgrind-out-file="$out" "${CMD[@]}" 2>>"$R/stderr.txt") || true
+        echo "$line ir=$(callgrind_total "$out")" >>"$R/callgrind.txt"
+    done
+fi
+
+# --- Size of the Windows i686 release executable, when it has been built.
+EXE="$ROOT/build/mingw-i686/app/DivIrozovo.exe"
+if [[ -f "$EXE" ]]; then
+    bench_install binutils-mingw-w64-i686
+    cp "$EXE" "$B/DivIrozovo.exe"
+    i686-w64-mingw32-strip "$B/DivIrozovo.exe"
+    echo "exe_bytes=$(stat -c %s "$EXE") stripped_bytes=$(stat -c %s "$B/DivIrozovo.exe")" >"$R/exe.txt"
+else
+    log "no Windows i686 executable (build/mingw-i686/app/DivIrozovo.exe): size not measured"
+    echo "missing" >"$R/exe.txt"
+fi
+
+# --- The start-up lab (bare FLTK variants).
+if [[ "${LAB:-1}" != 0 ]]; then
+    D_NONE="$D_NONE" D_OB="$D_OB" ROUNDS="$ROUNDS" QUIET_MS="$QUIET_MS" CALLGRIND="${CALLGRIND:-1}" \
+        bash "$HERE/lab/run.sh"
+fi
+
+if [[ "${REPORT:-1}" != 0 ]]; then
+    /usr/bin/python3 "$HERE/report.py" "$R" "$ROOT/docs/performance.md" "$ROOT/docs/performance.png"
+    log "wrote docs/performance.md and docs/performance.png"
+fi
