@@ -64,6 +64,7 @@ cleanup()
 {
     local rc=$? pid
     set +e
+    exec 2>/dev/null    # no job notices for what is ended here
     for pid in $STARTED_PIDS; do
         alive "$pid" && kill -KILL "$pid" 2>/dev/null
     done
@@ -141,6 +142,16 @@ start_display()
     WM_PID=$!
     wait_until "openbox to manage $DISPLAY" wm_ready
     log "display $DISPLAY"
+}
+
+# kill_display: ends Xvfb with SIGKILL, as a crash of the server would, and
+# removes the lock file and socket it had no chance to remove.
+kill_display()
+{
+    kill -KILL "$XVFB_PID"
+    wait "$XVFB_PID" 2>/dev/null
+    XVFB_PID=
+    rm -f "/tmp/.X$DISPLAY_NUM-lock" "/tmp/.X11-unix/X$DISPLAY_NUM"
 }
 
 # --- the program -------------------------------------------------------------
@@ -294,6 +305,16 @@ children() { ps -o pid=,stat= --ppid "$1" 2>/dev/null; }
 zombie_children() { children "$1" | awk '$2 ~ /^Z/' | wc -l | tr -d ' '; }
 live_children() { children "$1" | awk '$2 !~ /^Z/' | wc -l | tr -d ' '; }
 open_fds() { ls "/proc/$1/fd" | wc -l | tr -d ' '; }
+
+# viewable_toplevels: ids of the viewable children of the root window (the
+# window manager's frames and any window that bypasses it), one a line, sorted.
+viewable_toplevels()
+{
+    local id
+    for id in $(xwininfo -root -children 2>/dev/null | awk '$1 ~ /^0x/ { print $1 }'); do
+        xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$id"
+    done | sort
+}
 
 # ini_is FILE LEFT TOP: the store reads exactly that position from FILE.
 ini_is() { [ "$("$DRIVER" position "$1" 2>/dev/null)" = "$2 $3" ]; }
