@@ -7,6 +7,7 @@ set(DIVIROZOVO_LINUX_TESTS
     settings_errors
     shell_requests
     keyboard
+    info_dialog
 )
 
 foreach(name IN LISTS DIVIROZOVO_LINUX_TESTS)

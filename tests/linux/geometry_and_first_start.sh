@@ -104,4 +104,4 @@ check_first_start()
 
 check_first_start 1024x768 319 289
 check_first_start 1280x1024 447 417
-log "passed ($CHECKS checks)"
+finish

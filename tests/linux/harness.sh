@@ -43,6 +43,27 @@ fail()
 
 pass() { CHECKS=$((CHECKS + 1)); log "ok: $*"; }
 
+# defer_fail MESSAGE: a failure that lets the test go on checking the rest;
+# finish reports all of them and fails the test.
+DEFERRED=()
+defer_fail()
+{
+    DEFERRED+=("$*")
+    echo "[$TEST_NAME] FAIL (going on): $*" >&2
+}
+
+# finish: the end of a test script.
+finish()
+{
+    if [ "${#DEFERRED[@]}" -gt 0 ]; then
+        local m
+        for m in "${DEFERRED[@]}"; do echo "[$TEST_NAME] FAIL: $m" >&2; done
+        exit 1
+    fi
+    log "passed ($CHECKS checks)"
+    exit 0
+}
+
 cleanup()
 {
     local rc=$?
@@ -401,17 +422,20 @@ ini_value() { ini_lines "$1" "$2" | head -n 1; }
 # clipboard: what the CLIPBOARD selection holds now (empty when nobody owns it).
 clipboard_to() { xclip -o -selection clipboard >"$1" 2>/dev/null; }
 
-# colour_box FILE RRGGBB [Y0]: "X0 Y0 X1 Y1" bounding the pixels of that colour
-# at or below row Y0 (fails when there are none).
+# colour_box FILE RRGGBB [MIN-RUN]: "X0 Y0 X1 Y1" bounding the pixels of that
+# colour in rows holding at least MIN-RUN of them (default 20), so stray
+# anti-aliased pixels of text do not count; fails when there are none.
 colour_box()
 {
-    convert "$1" -depth 8 txt:- 2>/dev/null | awk -F'[ ,:]+' -v c="#$2" -v top="${3:-0}" '
-        NR > 1 && index($0, c) && $2 >= top {
-            x = $1; y = $2
-            if (!n || x < a) a = x; if (!n || y < b) b = y
-            if (x > cx) cx = x; if (y > cy) cy = y; n++
-        }
-        END { if (!n) exit 1; print a, b, cx, cy }'
+    convert "$1" -depth 8 txt:- 2>/dev/null | awk -F'[ ,:]+' -v c="#$2" -v run="${3:-20}" '
+        NR > 1 && index($0, c) { n[$2]++; if (!($2 in lo) || $1 < lo[$2]) lo[$2] = $1; if ($1 > hi[$2]) hi[$2] = $1 }
+        END {
+            for (y in n) if (n[y] >= run) {
+                if (!f || lo[y] < a) a = lo[y]; if (!f || y + 0 < b) b = y + 0
+                if (hi[y] > cx) cx = hi[y]; if (y + 0 > cy) cy = y + 0; f = 1
+            }
+            if (!f) exit 1; print a, b, cx, cy
+        }'
 }
 
 # ink_box FILE X Y W H: "X0 Y0 X1 Y1 COUNT" bounding the non-cream pixels of
@@ -476,9 +500,8 @@ no_window() { [ -z "$(find_window "$1")" ]; }
 # the lower part of W's picture FILE (a message box's single button).
 click_button_of()
 {
-    local h box x0 y0 x1 y1
-    h=$(convert "$2" -format '%h' info:)
-    box=$(colour_box "$2" C0C0C0 $((h / 2))) || fail "no button face found in the picture of window $1"
+    local box x0 y0 x1 y1
+    box=$(colour_box "$2" C0C0C0) || fail "no button face found in the picture of window $1"
     read -r x0 y0 x1 y1 <<<"$box"
     click "$1" $(((x0 + x1) / 2)) $(((y0 + y1) / 2))
 }

@@ -69,4 +69,4 @@ pass "the main window is still there after Escape"
 
 close_window "$W"
 expect_exit_zero "closing after the keyboard steps"
-log "passed ($CHECKS checks)"
+finish

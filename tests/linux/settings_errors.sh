@@ -80,4 +80,4 @@ expect_error_box Return
 [ "$(ls -A "$APP_DIR")" = DivIrozovo ] || fail "files appeared in the read-only folder: $(ls -A "$APP_DIR")"
 pass "read-only folder: nothing written"
 
-log "passed ($CHECKS checks)"
+finish

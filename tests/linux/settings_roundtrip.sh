@@ -111,4 +111,4 @@ done
     fail "Left/Top were written into [Last]: $(tr '\r\n' '~|' <"$INI")"
 pass "keys added to an existing [Metrics], other keys and sections kept"
 
-log "passed ($CHECKS checks)"
+finish

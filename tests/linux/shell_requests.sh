@@ -102,4 +102,4 @@ close_window "$W"
 expect_exit_zero "closing after requests with no opener"
 pass "no opener on PATH: nothing shown, the window still answers, exit 0"
 
-log "passed ($CHECKS checks)"
+finish
