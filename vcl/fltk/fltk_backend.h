@@ -25,9 +25,10 @@ unsigned TextColor(const TFont& Font);
 struct FrameExtents {
     int Left = 0, Right = 0, Top = 0, Bottom = 0;
 };
-// The window manager's frame around a new top-level window, asked of it
-// before the window is mapped; all zero without a window manager.
-FrameExtents PredictFrameExtents();
+// The window manager's frame around a new top-level window, resizable or of
+// fixed size, asked of it before the window is mapped; all zero without a
+// window manager.
+FrameExtents PredictFrameExtents(bool Resizable);
 // The frame the window manager has actually put around Window, when known.
 bool ReadFrameExtents(Fl_Window& Window, FrameExtents& Extents);
 // Asks the window manager for a close box and system menu only.

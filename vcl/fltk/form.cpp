@@ -122,7 +122,7 @@ void TForm::Show()
         return;
     }
     Impl& n = *impl;
-    n.Frame = vcl::fltk::PredictFrameExtents();
+    n.Frame = vcl::fltk::PredictFrameExtents(true);
     const int clientWidth = std::max(1, FWidth - n.Frame.Left - n.Frame.Right);
     const int clientHeight = std::max(1, FHeight - n.Frame.Top - n.Frame.Bottom);
     n.Window = std::make_unique<FormWindow>(*this, FLeft + n.Frame.Left, FTop + n.Frame.Top,

@@ -86,7 +86,7 @@ void SetMotifHints(Window Id)
 
 }  // namespace
 
-FrameExtents PredictFrameExtents()
+FrameExtents PredictFrameExtents(bool Resizable)
 {
     FrameExtents extents;
     const Atom request = AtomOf("_NET_REQUEST_FRAME_EXTENTS");
@@ -98,6 +98,14 @@ FrameExtents PredictFrameExtents()
     const Window probe = XCreateSimpleWindow(fl_display, root, 0, 0, 1, 1, 0, 0, 0);
     XSelectInput(fl_display, probe, PropertyChangeMask);
     SetMotifHints(probe);
+    if (!Resizable) {
+        // Window managers draw no resize handles around a window of fixed size.
+        XSizeHints fixed{};
+        fixed.flags = PMinSize | PMaxSize;
+        fixed.min_width = fixed.max_width = 1;
+        fixed.min_height = fixed.max_height = 1;
+        XSetWMNormalHints(fl_display, probe, &fixed);
+    }
     XEvent message{};
     message.xclient.type = ClientMessage;
     message.xclient.window = probe;

@@ -191,7 +191,7 @@ int vcl::backend::ShowMessageBox(const MessageBoxRequest& Request)
         reinterpret_cast<void*>(static_cast<std::intptr_t>(Request.CancelButton)));
 
     // Centred on the screen, frame included.
-    const vcl::fltk::FrameExtents frame = vcl::fltk::PredictFrameExtents();
+    const vcl::fltk::FrameExtents frame = vcl::fltk::PredictFrameExtents(false);
     const int outerWidth = clientWidth + frame.Left + frame.Right;
     const int outerHeight = clientHeight + frame.Top + frame.Bottom;
     window.position(Screen->Width() / 2 - outerWidth / 2 + frame.Left,
