@@ -92,7 +92,7 @@ std::string ResolveLinks(std::string Path)
         while ((length = ::readlink(Path.c_str(), target.data(), target.size())) >= 0 &&
                static_cast<std::size_t>(length) == target.size())
             target.resize(target.size() * 2);
-        if (length < 0) throw SaveFailed{};
+        if (length <= 0) throw SaveFailed{};
         target.resize(static_cast<std::size_t>(length));
         Path = target.front() == '/' ? target : FolderOf(Path) + "/" + target;
     }
