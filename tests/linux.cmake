@@ -8,6 +8,7 @@ set(DIVIROZOVO_LINUX_TESTS
     shell_requests
     keyboard
     info_dialog
+    resize_and_density
 )
 
 foreach(name IN LISTS DIVIROZOVO_LINUX_TESTS)

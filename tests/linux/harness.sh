@@ -535,3 +535,34 @@ expect_children_reaped()
         sleep 0.05
     done
 }
+
+# client_size_is W WIDTH HEIGHT
+client_size_is() { [ "$(client_geometry "$1" | cut -d' ' -f3,4)" = "$2 $3" ]; }
+
+# resize_client W WIDTH HEIGHT: sets the client area's size and waits for it.
+resize_client()
+{
+    xdotool windowsize "$1" "$2" "$3"
+    wait_until "the client area to become $2x$3 (now $(client_geometry "$1"))" client_size_is "$1" "$2" "$3"
+}
+
+# shot_settled W FILE: a picture of W taken once two pictures in a row agree
+# (the program has finished drawing after a change).
+shot_settled()
+{
+    local deadline=$((SECONDS + WAIT_LIMIT)) prev=$WORK/settle-prev.png
+    shot "$1" "$prev" || fail "no picture of window $1"
+    while :; do
+        shot "$1" "$2" || fail "no picture of window $1"
+        [ "$(compare -metric AE "$prev" "$2" null: 2>&1)" = 0 ] && return 0
+        [ "$SECONDS" -lt "$deadline" ] || fail "window $1 kept changing for ${WAIT_LIMIT}s"
+        cp "$2" "$prev"
+    done
+}
+
+# non_cream_percent FILE X Y W H: the share (0-100) of the region's pixels
+# that are not cream.
+non_cream_percent()
+{
+    echo $(( $(non_cream_count "$@") * 100 / ($4 * $5) ))
+}
