@@ -9,6 +9,7 @@ set(DIVIROZOVO_LINUX_TESTS
     keyboard
     info_dialog
     resize_and_density
+    signals_and_no_display
 )
 
 foreach(name IN LISTS DIVIROZOVO_LINUX_TESTS)

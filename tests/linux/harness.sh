@@ -331,6 +331,18 @@ wait_exit()
     APP_PID=
 }
 
+# try_wait_exit [TIMEOUT]: like wait_exit, but returns 1 instead of failing when
+# the program is still running.
+try_wait_exit()
+{
+    local deadline=$((SECONDS + ${1:-$WAIT_LIMIT}))
+    while alive "$APP_PID"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.05
+    done
+    wait_exit
+}
+
 expect_exit_zero()
 {
     wait_exit
