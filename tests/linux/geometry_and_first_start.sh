@@ -87,6 +87,12 @@ check_first_start()
                 END { m = 0; for (r in row) if (row[r] > m) m = row[r]; print m }')
         [ "$best" -ge 75 ] || fail "the email link has no underline (longest inked row: $best px)"
         pass "labels and underlined link drawn in their places"
+
+        # The Info button carries a coloured glyph left of its caption.
+        read -r bx0 by0 bx1 by1 n <<<"$(colourful_box "$WORK/first.png" 290 116 75 25)"
+        [ "$n" -ge 30 ] || fail "the Info button shows no coloured glyph"
+        [ "$bx1" -lt 327 ] || fail "the Info button's glyph reaches x $bx1, expected left of its middle"
+        pass "Info button has a coloured glyph at $bx0,$by0-$bx1,$by1"
     fi
 
     close_window "$W"

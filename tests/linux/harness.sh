@@ -578,3 +578,22 @@ non_cream_percent()
 {
     echo $(( $(non_cream_count "$@") * 100 / ($4 * $5) ))
 }
+
+# colourful_box FILE X Y W H: "X0 Y0 X1 Y1 COUNT" bounding the saturated
+# (clearly non-grey) pixels of the region ("- - - - 0" when none).
+colourful_box()
+{
+    convert "$1" -crop "$4x$5+$2+$3" +repage -depth 8 txt:- 2>/dev/null |
+        awk -F'[ ,:]+' -v ox="$2" -v oy="$3" '
+        NR > 1 {
+            r = $3; sub(/\(/, "", r); g = $4; b = $5; sub(/\)/, "", b)
+            r += 0; g += 0; b += 0
+            hi = r; if (g > hi) hi = g; if (b > hi) hi = b
+            lo = r; if (g < lo) lo = g; if (b < lo) lo = b
+            if (hi - lo < 100) next
+            x = $1 + ox; y = $2 + oy
+            if (!n || x < a) a = x; if (!n || y < c) c = y
+            if (x > bx) bx = x; if (y > by) by = y; n++
+        }
+        END { if (!n) print "- - - - 0"; else print a, c, bx, by, n }'
+}
