@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -400,6 +401,60 @@ TEST_F(Store, KeepsPermissionBits)
         EXPECT_EQ(ReadBytes(path), "[Metrics]\r\nLeft=-5\r\nTop=289\r\n");
         EXPECT_EQ(ModeOf(path), mode);
     }
+}
+
+TEST_F(Store, KeepsTheOwner)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can save another user's file";
+    const std::string path = At("DivIrozovo.INI");
+    WriteBytes(path, Canonical, 0644);
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0) << std::strerror(errno);
+    TIniFile(path).WriteInteger("Metrics", "Left", -5);
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+}
+
+// One object's two writes reach the file together: a second writer of the
+// same folder waits until the first object is released.
+TEST_F(Store, WritesOfOneObjectStayTogether)
+{
+    const std::string path = At("DivIrozovo.INI");
+    WriteBytes(path, Canonical);
+    int toChild[2], fromChild[2];
+    ASSERT_EQ(::pipe(toChild), 0);
+    ASSERT_EQ(::pipe(fromChild), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        char go;
+        // Started only once the parent holds its first write.
+        if (::read(toChild[0], &go, 1) != 1) ::_exit(2);
+        try {
+            TIniFile ini(path);
+            ini.WriteInteger("Metrics", "Left", 2);
+            ini.WriteInteger("Metrics", "Top", 2);
+        } catch (...) {
+            ::_exit(3);
+        }
+        ::_exit(::write(fromChild[1], "d", 1) == 1 ? 0 : 4);
+    }
+    {
+        TIniFile ini(path);
+        ini.WriteInteger("Metrics", "Left", 1);
+        ASSERT_EQ(::write(toChild[1], "g", 1), 1);
+        // The child cannot finish while this object holds the folder.
+        pollfd done{fromChild[0], POLLIN, 0};
+        EXPECT_EQ(::poll(&done, 1, 300), 0);
+        ini.WriteInteger("Metrics", "Top", 1);
+        EXPECT_EQ(ReadBytes(path), "[Metrics]\r\nLeft=1\r\nTop=1\r\n");
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadBytes(path), "[Metrics]\r\nLeft=2\r\nTop=2\r\n");
 }
 
 TEST_F(Store, RelativeFileName)

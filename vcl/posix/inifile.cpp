@@ -1,6 +1,7 @@
 // The settings file on Linux: the profile format through the core codec, and
 // a save that replaces the file whole or leaves it exactly as it was.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -120,7 +121,8 @@ mode_t CurrentUmask()
 
 // Writes Bytes to a new file beside Target and renames it over Target, so
 // that Target holds either its old or its new content, never a part.
-void ReplaceFile(const std::string& Target, const std::string& Bytes, mode_t Mode)
+void ReplaceFile(const std::string& Target, const std::string& Bytes, const struct stat* Old,
+                 mode_t Mode)
 {
     const std::string folder = FolderOf(Target);
     std::string temp = folder + "/" + NameOf(Target) + ".tmpXXXXXX";
@@ -130,6 +132,10 @@ void ReplaceFile(const std::string& Target, const std::string& Bytes, mode_t Mod
         WriteAll(file.Get(), Bytes);
         if (::fsync(file.Get()) != 0) throw SaveFailed{};
         if (::fchmod(file.Get(), Mode) != 0) throw SaveFailed{};
+        // The file stays its owner's when root saves it. A user may not give
+        // files away, but then owns the file already: nothing is lost.
+        if (Old && ::fchown(file.Get(), Old->st_uid, Old->st_gid) != 0) {
+        }
         if (!file.Close()) throw SaveFailed{};
         if (::rename(temp.c_str(), Target.c_str()) != 0) throw SaveFailed{};
     } catch (...) {
@@ -143,16 +149,31 @@ void ReplaceFile(const std::string& Target, const std::string& Bytes, mode_t Mod
     if (::fsync(dir.Get()) != 0 && errno != EINVAL) throw SaveFailed{};
 }
 
+// Two copies of the program ending at once each save both keys; holding the
+// folder locked from the first write to the end keeps their keys together.
+void LockFolder(const std::string& Target, int& Lock)
+{
+    if (Lock >= 0) return;
+    Lock = ::open(FolderOf(Target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // An unreadable folder cannot be locked; the save itself then decides.
+    if (Lock < 0) return;
+    while (::flock(Lock, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
 void Save(const std::string& FileName, const std::string& Section, const std::string& Ident,
-          const std::string& Value)
+          const std::string& Value, int& Lock)
 {
     if (FileName.empty()) throw SaveFailed{};
     const std::string target = ResolveLinks(FileName);
+    LockFolder(target, Lock);
 
     struct stat info {};
+    bool exists = false;
     std::string bytes;
     mode_t mode = 0;
     if (::stat(target.c_str(), &info) == 0) {
+        exists = true;
         if (!S_ISREG(info.st_mode)) throw SaveFailed{};
         // Root may write anything: a file without write bits is read-only to
         // the user, as on Windows, even then.
@@ -173,14 +194,17 @@ void Save(const std::string& FileName, const std::string& Section, const std::st
 
     // A missing folder fails here too; it is never created.
     if (::access(FolderOf(target).c_str(), W_OK) != 0) throw SaveFailed{};
-    ReplaceFile(target, updated, mode);
+    ReplaceFile(target, updated, exists ? &info : nullptr, mode);
 }
 
 }  // namespace
 
 TIniFile::TIniFile(std::string FileName) : FFileName(std::move(FileName)) {}
 
-TIniFile::~TIniFile() = default;
+TIniFile::~TIniFile()
+{
+    if (FWriteLock >= 0) ::close(FWriteLock);
+}
 
 std::string TIniFile::ReadString(const std::string& Section, const std::string& Ident,
                                  const std::string& Default) const
@@ -203,7 +227,7 @@ void TIniFile::WriteString(const std::string& Section, const std::string& Ident,
                            const std::string& Value)
 {
     try {
-        Save(FFileName, Section, Ident, Value);
+        Save(FFileName, Section, Ident, Value, FWriteLock);
     } catch (const SaveFailed&) {
         throw EIniFileException("Unable to write to " + FFileName);
     }

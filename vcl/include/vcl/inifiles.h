@@ -28,4 +28,7 @@ public:
 
 private:
     std::string FFileName;
+    // A lock the platform may hold from the first write until the object is
+    // released, so that one object's writes reach the file together.
+    int FWriteLock = -1;
 };
