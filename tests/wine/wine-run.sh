@@ -1,0 +1,16 @@
+#!/bin/sh
+# Runs a Windows test executable under Wine, in the Wine prefix of the build
+# tree that holds it (the folder with CMakeCache.txt): wine-run.sh EXE [ARGS...]
+# No display is used, and nothing tries the network.
+set -e
+build=$(dirname "$1")
+while [ ! -f "$build/CMakeCache.txt" ]; do
+    [ "$build" != / ] || { echo "wine-run.sh: $1 is not in a build tree" >&2; exit 2; }
+    build=$(dirname "$build")
+done
+WINEPREFIX=$(cd "$build" && pwd)/wine-prefix
+export WINEPREFIX
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDEBUG=-all
+unset DISPLAY WAYLAND_DISPLAY
+exec wine "$@"

@@ -1,0 +1,108 @@
+// The connection to the desktop: window classes, the hidden application
+// window, the message loop and the executable's identity.
+#include <objbase.h>
+
+#include <vector>
+
+#include "core/backend.h"
+#include "win32_backend.h"
+
+namespace vcl::win32 {
+
+const char* const FormClassName = "DivIrozovoForm";
+
+namespace {
+
+const char* const ApplicationClassName = "DivIrozovoApplication";
+HWND TheApplicationWindow = nullptr;
+
+void RegisterClasses()
+{
+    WNDCLASSEXA form = {};
+    form.cbSize = sizeof form;
+    form.style = CS_DBLCLKS;
+    form.lpfnWndProc = FormProc;
+    form.hInstance = Instance();
+    form.hIcon = LoadAppIcon(GetSystemMetrics(SM_CXICON));
+    form.hIconSm = LoadAppIcon(GetSystemMetrics(SM_CXSMICON));
+    form.hCursor = Check(LoadCursorA(nullptr, IDC_ARROW), "LoadCursorA");
+    form.lpszClassName = FormClassName;
+    Check(RegisterClassExA(&form), "RegisterClassExA");
+
+    WNDCLASSEXA application = {};
+    application.cbSize = sizeof application;
+    application.lpfnWndProc = DefWindowProcA;
+    application.hInstance = Instance();
+    application.hIcon = form.hIcon;
+    application.lpszClassName = ApplicationClassName;
+    Check(RegisterClassExA(&application), "RegisterClassExA");
+}
+
+}  // namespace
+
+HINSTANCE Instance() { return Check(GetModuleHandleA(nullptr), "GetModuleHandleA"); }
+
+}  // namespace vcl::win32
+
+namespace vcl::backend {
+
+using namespace vcl::win32;
+
+void OpenDisplay()
+{
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+    Check(InitCommonControlsEx(&controls), "InitCommonControlsEx");
+    // The shell may hand a request to extensions that need COM on this thread.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    if (FAILED(com)) {
+        SetLastError(static_cast<DWORD>(com));
+        ThrowLastError("CoInitializeEx");
+    }
+    RegisterClasses();
+    // Never shown: it only owns the shell's requests, as the desktop expects
+    // of a program's application window.
+    TheApplicationWindow =
+        Check(CreateWindowExA(0, ApplicationClassName, Application->Title().c_str(), WS_POPUP, 0, 0,
+                              0, 0, nullptr, nullptr, Instance(), nullptr),
+              "CreateWindowExA");
+}
+
+void HandleMessage()
+{
+    MSG message;
+    const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+    if (got == -1) ThrowLastError("GetMessageA");
+    if (got == 0) {
+        // Someone asked the thread to quit: the loop ends as if closed.
+        Application->Terminate();
+        return;
+    }
+    do {
+        if (message.message == WM_QUIT) {
+            Application->Terminate();
+            return;
+        }
+        if (!FormDialogMessage(message)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    } while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+}
+
+std::string ExecutablePath()
+{
+    std::vector<char> path(MAX_PATH);
+    for (;;) {
+        const DWORD length =
+            Check(GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size())),
+                  "GetModuleFileNameA");
+        if (length < path.size()) return std::string(path.data(), length);
+        path.resize(path.size() * 2);
+    }
+}
+
+const char* PathDelimiters() { return "\\:"; }
+
+THandle ApplicationHandle() { return reinterpret_cast<THandle>(TheApplicationWindow); }
+
+}  // namespace vcl::backend

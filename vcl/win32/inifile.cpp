@@ -1,0 +1,46 @@
+// Settings files through the system's own profile functions.
+#include <string>
+#include <utility>
+
+#include "core/number_rule.h"
+#include "vcl/inifiles.h"
+#include "vcl/sysutils.h"
+#include "win32_backend.h"
+
+namespace {
+// The program reads values through a buffer of this many characters.
+constexpr DWORD ValueBufferSize = 2048;
+}  // namespace
+
+TIniFile::TIniFile(std::string FileName) : FFileName(std::move(FileName)) {}
+
+TIniFile::~TIniFile() = default;
+
+std::string TIniFile::ReadString(const std::string& Section, const std::string& Ident,
+                                 const std::string& Default) const
+{
+    // The profile functions report no failure: a missing or unreadable file
+    // gives the default.
+    char value[ValueBufferSize];
+    const DWORD length = GetPrivateProfileStringA(Section.c_str(), Ident.c_str(), Default.c_str(),
+                                                  value, ValueBufferSize, FFileName.c_str());
+    return std::string(value, length);
+}
+
+int TIniFile::ReadInteger(const std::string& Section, const std::string& Ident, int Default) const
+{
+    return vcl::core::IniTextToInt(ReadString(Section, Ident, ""), Default);
+}
+
+void TIniFile::WriteString(const std::string& Section, const std::string& Ident,
+                           const std::string& Value)
+{
+    if (!WritePrivateProfileStringA(Section.c_str(), Ident.c_str(), Value.c_str(),
+                                    FFileName.c_str()))
+        throw EIniFileException("Unable to write to " + FFileName);
+}
+
+void TIniFile::WriteInteger(const std::string& Section, const std::string& Ident, int Value)
+{
+    WriteString(Section, Ident, std::to_string(Value));
+}

@@ -1,0 +1,51 @@
+// The primary display: its size and density, and the desktop's monitors.
+#include <vector>
+
+#include "win32_backend.h"
+
+using vcl::win32::Check;
+
+namespace {
+
+// Every monitor's bounds, the primary one first.
+std::vector<TRect> Monitors()
+{
+    std::vector<TRect> monitors;
+    auto collect = [](HMONITOR Monitor, HDC, LPRECT, LPARAM Data) -> BOOL {
+        MONITORINFO info = {};
+        info.cbSize = sizeof info;
+        if (!GetMonitorInfoA(Monitor, &info)) return FALSE;
+        auto* list = reinterpret_cast<std::vector<TRect>*>(Data);
+        const TRect bounds{info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right,
+                           info.rcMonitor.bottom};
+        if (info.dwFlags & MONITORINFOF_PRIMARY)
+            list->insert(list->begin(), bounds);
+        else
+            list->push_back(bounds);
+        return TRUE;
+    };
+    Check(EnumDisplayMonitors(nullptr, nullptr, collect, reinterpret_cast<LPARAM>(&monitors)),
+          "EnumDisplayMonitors");
+    return monitors;
+}
+
+}  // namespace
+
+int TScreen::Width() const { return Check(GetSystemMetrics(SM_CXSCREEN), "GetSystemMetrics"); }
+
+int TScreen::Height() const { return Check(GetSystemMetrics(SM_CYSCREEN), "GetSystemMetrics"); }
+
+int TScreen::PixelsPerInch() const
+{
+    vcl::win32::ScreenDC dc;
+    return Check(GetDeviceCaps(dc, LOGPIXELSY), "GetDeviceCaps");
+}
+
+int TScreen::MonitorCount() const { return static_cast<int>(Monitors().size()); }
+
+TRect TScreen::MonitorBounds(int Index) const
+{
+    const std::vector<TRect> monitors = Monitors();
+    assert(Index >= 0 && Index < static_cast<int>(monitors.size()));
+    return monitors[static_cast<std::size_t>(Index)];
+}

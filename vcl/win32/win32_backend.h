@@ -1,0 +1,155 @@
+// Declarations shared by the files of the Win32 backend, grouped by the file
+// that defines them. The only folder of the layer that includes <windows.h>.
+#pragma once
+
+#include <windows.h>
+// After <windows.h>, which it needs.
+#include <commctrl.h>
+
+#include <cassert>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+#include "vcl/forms.h"
+
+namespace vcl::win32 {
+
+// check.cpp
+// Throws Exception naming the failed call and the thread's last error.
+[[noreturn]] void ThrowLastError(const char* Call);
+// Value, unless it is zero or null: then throws for Call.
+template <class T>
+T Check(T Value, const char* Call)
+{
+    if (!Value) ThrowLastError(Call);
+    return Value;
+}
+// For calls whose zero result is also a valid answer: Value, unless it is zero
+// and the call set an error (the last error is cleared before Call runs).
+template <class F>
+auto CheckCleared(F&& Call, const char* Name)
+{
+    SetLastError(ERROR_SUCCESS);
+    auto value = Call();
+    if (!value && GetLastError() != ERROR_SUCCESS) ThrowLastError(Name);
+    return value;
+}
+
+// GDI objects and image lists owned by the program, freed when dropped.
+struct GdiDeleter {
+    void operator()(void* Object) const
+    {
+        const BOOL deleted = DeleteObject(static_cast<HGDIOBJ>(Object));
+        assert(deleted && "a GDI object was freed twice or while selected");
+        (void)deleted;
+    }
+};
+template <class H>
+using GdiObject = std::unique_ptr<std::remove_pointer_t<H>, GdiDeleter>;
+using OwnedFont = GdiObject<HFONT>;
+using OwnedBrush = GdiObject<HBRUSH>;
+using OwnedBitmap = GdiObject<HBITMAP>;
+
+struct ImageListDeleter {
+    void operator()(_IMAGELIST* List) const
+    {
+        const BOOL destroyed = ImageList_Destroy(List);
+        assert(destroyed && "an image list was destroyed twice");
+        (void)destroyed;
+    }
+};
+using ImageList = std::unique_ptr<_IMAGELIST, ImageListDeleter>;
+
+// The screen's device context for measuring, released when dropped.
+class ScreenDC {
+public:
+    ScreenDC() : dc(Check(GetDC(nullptr), "GetDC")) {}
+    ~ScreenDC()
+    {
+        const int released = ReleaseDC(nullptr, dc);
+        assert(released && "the screen's device context was released twice");
+        (void)released;
+    }
+    ScreenDC(const ScreenDC&) = delete;
+    ScreenDC& operator=(const ScreenDC&) = delete;
+    operator HDC() const { return dc; }
+
+private:
+    HDC dc;
+};
+
+// A memory device context compatible with the screen, deleted when dropped.
+class MemoryDC {
+public:
+    MemoryDC() : dc(Check(CreateCompatibleDC(nullptr), "CreateCompatibleDC")) {}
+    ~MemoryDC()
+    {
+        const BOOL deleted = DeleteDC(dc);
+        assert(deleted && "a memory device context was deleted twice");
+        (void)deleted;
+    }
+    MemoryDC(const MemoryDC&) = delete;
+    MemoryDC& operator=(const MemoryDC&) = delete;
+    operator HDC() const { return dc; }
+
+private:
+    HDC dc;
+};
+
+// Selects Object into Dc until dropped.
+class Selection {
+public:
+    Selection(HDC Dc, HGDIOBJ Object) : dc(Dc), old(SelectObject(Dc, Object))
+    {
+        if (!old || old == HGDI_ERROR) ThrowLastError("SelectObject");
+    }
+    ~Selection() { SelectObject(dc, old); }
+    Selection(const Selection&) = delete;
+    Selection& operator=(const Selection&) = delete;
+
+private:
+    HDC dc;
+    HGDIOBJ old;
+};
+
+// display.cpp
+// The executable's module, owner of its resources and window classes.
+HINSTANCE Instance();
+// The main window's class name.
+extern const char* const FormClassName;
+
+// fonts.cpp
+// A new font as Font describes it.
+OwnedFont CreateFontFor(const TFont& Font);
+// The colour as the GDI takes it: system colours resolved.
+COLORREF ColorRef(TColor Color);
+// Height and average character width of a line of text in Font, in pixels.
+SIZE MeasureFont(HFONT Face);
+// Width in pixels of Text drawn in the font selected into Dc.
+int TextWidth(HDC Dc, const std::string& Text);
+
+// form.cpp
+// The main window's procedure.
+LRESULT CALLBACK FormProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
+// Lets the main window handle its dialog keys (Tab, Enter, Escape);
+// true when Message was consumed.
+bool FormDialogMessage(MSG& Message);
+// The main form's window, or null when it has none.
+HWND MainWindow();
+
+// resources.cpp
+// The first of Count side-by-side images of a bitmap resource, its
+// bottom-left pixel's colour transparent.
+ImageList LoadGlyph(const std::string& Name, int Count);
+// The application icon at the given size.
+HICON LoadAppIcon(int Size);
+
+// scroll.cpp
+// Sets the scroll bars of Window for controls spanning Extent: shown only
+// when the client area is smaller, keeping the controls in view.
+void UpdateScrollBars(HWND Window, SIZE Extent);
+// Scrolls the client area for a WM_HSCROLL (Bar SB_HORZ) or WM_VSCROLL.
+void Scroll(HWND Window, int Bar, WPARAM Request);
+
+}  // namespace vcl::win32
