@@ -114,13 +114,14 @@ wm_ready()
     return 1
 }
 
-# start_display: a private 1024x768 Xvfb with openbox; exports DISPLAY. The
-# number starts from a hash of the check's name and moves past numbers in use
-# (including ones taken in a race with another test).
+# start_display [nowm]: a private 1024x768 Xvfb with openbox (without any
+# window manager when asked); exports DISPLAY. The number starts from a hash
+# of the check's name and moves past numbers in use (including ones taken in
+# a race with another test).
 start_display()
 {
     need Xvfb openbox xdotool wmctrl xwininfo xprop xdpyinfo
-    local n tries=0
+    local n tries=0 wm=${1:-wm}
     n=$((900 + $(printf '%s' "$CHECK_NAME" | cksum | cut -d' ' -f1) % 400))
     while :; do
         tries=$((tries + 1))
@@ -138,6 +139,10 @@ start_display()
         n=$((n + 1))
     done
     export DISPLAY=":$DISPLAY_NUM"
+    if [ "$wm" = nowm ]; then
+        log "display $DISPLAY, no window manager"
+        return 0
+    fi
     openbox --sm-disable >"$WORK/openbox.log" 2>&1 </dev/null &
     WM_PID=$!
     wait_until "openbox to manage $DISPLAY" wm_ready
@@ -169,7 +174,8 @@ new_app_dir()
 }
 
 # make_recorder [SLOW-EVERY]: a script named xdg-open in $WORK/bin that
-# appends one line per call to $REC_LOG (its arguments and folder); with
+# appends one line per call to $REC_LOG: the argument count, the arguments,
+# its folder and its parent (the program that started it), split by |; with
 # SLOW-EVERY, every SLOW-EVERY-th call sleeps 2 s before it exits.
 make_recorder()
 {
@@ -181,7 +187,7 @@ make_recorder()
 #!/bin/sh
 exec 9>>'$REC_LOG'
 flock 9
-printf '%s|%s|%s\n' "\$#" "\$*" "\$PWD" >&9
+printf '%s|%s|%s|%s\n' "\$#" "\$*" "\$PWD" "\$PPID" >&9
 n=\$(wc -l <'$REC_LOG')
 flock -u 9
 exec 9>&-
@@ -211,11 +217,11 @@ start_app()
 # main_windows: ids of the visible windows with the program's caption.
 main_windows() { xdotool search --onlyvisible --name "$CAPTION_RE" 2>/dev/null; }
 
-# framed W: W is mapped, viewable and framed by the window manager.
+# framed W: W is mapped, viewable and (under a window manager) framed.
 framed()
 {
-    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' &&
-        xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '= '
+    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' || return 1
+    [ -z "$WM_PID" ] || xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '= '
 }
 
 # new_main_window PID [KNOWN-IDS]: waits for a framed main window not among
@@ -285,8 +291,10 @@ move_outer()
     wait_outer_at "$1" "$2" "$3" "after moving it"
 }
 
-# click W X Y: a left click at client coordinates X,Y of W.
-click() { xdotool mousemove --sync --window "$1" "$2" "$3" click 1; }
+# click W X Y: a left click at client coordinates X,Y of W. (No --sync: it
+# waits many seconds when the pointer is already there. The server handles
+# the move before the click, both coming from one connection.)
+click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 
 # wait_exit PID: waits for PID (a child of this shell) to end; sets RC.
 wait_exit()
