@@ -21,7 +21,7 @@ for tool in Xvfb openbox xdotool wmctrl xclip xwininfo xprop xdpyinfo import con
         { echo "$TEST_NAME: the tool '$tool' is missing (scripts/deps.sh display)" >&2; exit 2; }
 done
 
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/divirozovo-$TEST_NAME.XXXXXX")
+WORK=$(mktemp -d -t "divirozovo-$TEST_NAME.XXXXXX")
 chmod 755 "$WORK"
 XVFB_PID=
 WM_PID=
@@ -105,14 +105,12 @@ not_alive() { ! alive "$1"; }
 
 # --- the display -----------------------------------------------------------
 
-display_free() { [ ! -e "/tmp/.X$1-lock" ] && [ ! -e "/tmp/.X11-unix/X$1" ]; }
+# display_served N: some X server answers on :N.
+display_served() { xdpyinfo -display ":$1" >/dev/null 2>&1; }
 
-server_ready()
-{
-    alive "$XVFB_PID" || return 0   # let the caller see the death
-    [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X$DISPLAY_NUM-lock")" = "$XVFB_PID" ] &&
-        xdpyinfo -display ":$DISPLAY_NUM" >/dev/null 2>&1
-}
+# server_ready: our Xvfb wrote its display number (it does so once it
+# accepts clients), or it ended (the number was taken).
+server_ready() { [ -s "$WORK/xvfb.fd" ] || ! alive "$XVFB_PID"; }
 
 wm_ready()
 {
@@ -124,7 +122,8 @@ wm_ready()
 
 # start_display [WIDTHxHEIGHT] [nowm]: starts a private Xvfb (and openbox unless
 # "nowm"); exports DISPLAY. The number starts from a hash of the test's name
-# and moves on past numbers in use, including ones taken in a race.
+# and moves on past numbers in use, including ones taken in a race (Xvfb
+# then fails to take the number and ends).
 start_display()
 {
     local size=${1:-1024x768} wm=${2:-wm}
@@ -133,10 +132,11 @@ start_display()
     while :; do
         tries=$((tries + 1))
         [ "$tries" -le 200 ] || fail "no free X display number found"
-        if display_free "$n"; then
+        if ! display_served "$n"; then
             DISPLAY_NUM=$n
-            Xvfb ":$n" -screen 0 "${size}x24" -noreset -ac -nolisten tcp \
-                >"$WORK/xvfb.log" 2>&1 </dev/null &
+            : >"$WORK/xvfb.fd"
+            Xvfb ":$n" -displayfd 3 -screen 0 "${size}x24" -noreset -ac -nolisten tcp \
+                3>"$WORK/xvfb.fd" >"$WORK/xvfb.log" 2>&1 </dev/null &
             XVFB_PID=$!
             wait_until "Xvfb :$n to start" server_ready
             alive "$XVFB_PID" && break

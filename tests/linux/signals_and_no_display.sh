@@ -5,7 +5,7 @@
 
 # --- no display ---
 dead=900
-while ! display_free "$dead"; do dead=$((dead + 1)); done
+while display_served "$dead"; do dead=$((dead + 1)); done
 
 # how DISPLAY is set | what
 NO_DISPLAY='
