@@ -3,6 +3,7 @@
 #include "xlib.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Window.H>
 #include <FL/x.H>
 #include <fcntl.h>
 #include <unistd.h>
@@ -33,10 +34,9 @@ void OnSignalPipe(int Fd, void*)
     char bytes[16];
     while (read(Fd, bytes, sizeof bytes) > 0) {
     }
-    if (TForm* form = Application->MainForm())
-        form->Close();
-    else
-        Application->Terminate();
+    // An open dialog ends too, as it would with the session.
+    while (Fl_Window* window = Fl::first_window()) window->hide();
+    Application->Terminate();
 }
 
 // A logout, a Ctrl+C in the terminal or a kill end the program as a close does.
