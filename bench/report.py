@@ -233,33 +233,49 @@ def click_table(click, lang):
 
 
 LAB_DESC = {
-    "base": "bare FLTK, as is",
+    "base": "bare FLTK, as is (FLTK's fl_open_display())",
     "xmod-none": "XMODIFIERS=@im=none around fl_open_display()",
     "lc-c-back": "LC_ALL=C around fl_open_display(), then setlocale(LC_CTYPE, \"\")",
     "compose-null": "XCOMPOSEFILE=/dev/null around fl_open_display()",
-    "no-xim": "XOpenIM interposed to return NULL for FLTK's call",
-    "fc-small-all": "own FcConfig from memory (all font dirs, few rules), current before the first font",
+    "no-xim": "XOpenIM interposed: NULL for FLTK's first call only",
+    "no-xim-always": "XOpenIM interposed: NULL for every call",
+    "fc-small-all": "own FcConfig from memory (all font folders, few rules), current before the first font",
     "compose-null,fc-small-all": "compose-null + fc-small-all",
-    "no-xim,fc-small-all": "no-xim + fc-small-all",
     "lc-c-back,compose-null,fc-small-all": "lc-c-back + compose-null + fc-small-all",
-    "fonts,fc-prepend": "launcher's fonts; its rules prepended to the system config (as today)",
-    "fonts,compose-null,fc-small-all": "launcher's fonts; compose-null + fc-small-all",
+    "own-display": "XOpenDisplay() + fl_open_display(Display*) (the launcher's way: no setlocale, "
+                   "no XSetLocaleModifiers)",
+    "own-display,compose-null": "own-display + compose-null",
+    "own-display,fonts,fc-prepend": "own-display, the launcher's fonts, its rules prepended to the system "
+                                    "configuration (the launcher today)",
+    "own-display,fonts,compose-null,fc-prepend": "the launcher today + compose-null",
+    "own-display,fonts,fc-small-all": "the launcher today, with its rules in an own small FcConfig",
+    "own-display,fonts,compose-null,fc-small-all": "the launcher today + compose-null + own small FcConfig",
     "floor-core": "raw Xlib floor, core font",
     "floor-xft": "raw Xlib floor, one Xft font (system fontconfig)",
 }
 
 
+def lab_ref(v):
+    if v.startswith("own-display,fonts"):
+        return "own-display,fonts,fc-prepend"
+    if v.startswith("own-display"):
+        return "own-display"
+    return "base"
+
+
 def lab_tables(lab, lab_ir, checks, lang):
-    out = ["\n**Start-up lab** (bare FLTK window; each variant against `base`, the launcher-font variants "
-           "against `fonts,fc-prepend`)\n",
+    out = ["\n**Start-up lab** (the bare FLTK window; each variant against its reference: `base`, or "
+           "`own-display`, or `own-display,fonts,fc-prepend` for the variants that start with it)\n",
            "| variant | what | Ir to paint (M) | Ir saved | paint ms (no WM) | ÷ reference | paint ms (openbox) "
            "| ÷ reference | CPU ms (no WM) | peak RSS MB |",
            "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|"]
     labels = [v for v in LAB_DESC if v in lab.labels] + [v for v in lab.labels if v not in LAB_DESC]
     for v in labels:
-        ref = "fonts,fc-prepend" if v.startswith("fonts") else "base"
+        ref = lab_ref(v)
         irv, irr = lab_ir.get(v), lab_ir.get(ref)
         saved = (irr - irv) / 1e6 if irv and irr and v != ref and not v.startswith("floor") else None
+        if v == ref and v != "base":
+            saved = (lab_ir.get("base", 0) - irv) / 1e6 if lab_ir.get("base") and irv else None
         out.append(
             f"| `{v}` | {LAB_DESC.get(v, '')} | {fmt(irv / 1e6 if irv else None)} "
             f"| {fmt(saved)} | {fmt(lab.median('none', v, 'paint_ms'))} "
@@ -268,17 +284,24 @@ def lab_tables(lab, lab_ir, checks, lang):
             f"| {fmt((lab.median('none', v, 'maxrss_kb') or 0) / 1024)} |")
     if checks:
         byl = {d["label"]: d for d in checks}
-        out.append("\n**Lab checks** (same as the reference: window pixels, X properties, key events under "
-                   "openbox; and the environment the spawned opener saw)\n")
-        out.append("| variant | pixels | X properties | keys (lines) | Alt+F4 closes | opener's environment |")
+        out.append("\n**Lab checks** against the reference (window pixels, X properties, the key events received "
+                   "under openbox in three tries, Alt+F4 closing it; the environment the spawned opener saw). "
+                   "Pixels are compared with `base` (with `own-display,fonts,fc-prepend` for the launcher-font "
+                   "variants), X properties with the variant's reference, keys always with `base`.\n")
+        out.append("| variant | pixels | X properties | keys as the reference | Alt+F4 closed | opener's environment |")
         out.append("|---|---|---|---|---|---|")
+        refkeys = byl.get("base", {}).get("keys")
         for v, d in byl.items():
-            ref = byl.get("fonts,fc-prepend" if v.startswith("fonts") else "base", {})
+            pref = byl.get("own-display,fonts,fc-prepend" if v.startswith("own-display,fonts") else "base", {})
+            xref = byl.get(lab_ref(v), {})
 
             def same(k):
-                return "same" if d.get(k) == ref.get(k) else "**differs**"
-            out.append(f"| `{v}` | {same('pixels')} | {same('xprop')} | {same('keys')} ({d.get('keylines')}) "
-                       f"| {'yes' if d.get('closed_by_altf4') == '1' else 'no'} "
+                r = pref if k == "pixels" else xref
+                return "same" if d.get(k) == r.get(k) else "**differs**"
+            tries = [k for k in d.get("keys3", "").split(",") if k]
+            ok = sum(1 for k in tries if k == refkeys)
+            out.append(f"| `{v}` | {same('pixels')} | {same('xprop')} | {ok}/{len(tries)} "
+                       f"| {d.get('closed_by_altf4', '0')}/{len(tries)} "
                        f"| {env_verdict(d.get('opener_env', '').split(';'), lang)} |")
     return out
 

@@ -86,6 +86,8 @@ display_of() { [[ "$1" == openbox ]] && echo "$D_OB" || echo "$D_NONE"; }
 
 # --- Start-up rounds: round 0 warms the caches and is not counted; each later round runs every
 # subject once under each window-manager setting, in an order rotated by one each round.
+# The pointer out of the way: with no window manager the focus follows it.
+for d in "$D_NONE" "$D_OB"; do DISPLAY="$d" xdotool mousemove --screen 0 1279 1023 || true; done
 : >"$R/startup.txt"
 n=${#SUBJECTS[@]}
 for ((r = 0; r <= ROUNDS; r++)); do
@@ -139,6 +141,7 @@ done
 : >"$R/callgrind.txt"
 if [[ "${CALLGRIND:-1}" != 0 ]]; then
     mkdir -p "$R/callgrind"
+    DISPLAY="$D_NONE" xdotool mousemove --screen 0 1279 1023 || true
     for s in "${SUBJECTS[@]}"; do
         log "callgrind: $s"
         subject_cmd "$s"

@@ -1,5 +1,8 @@
 // Lab: the bare FLTK peer's window, with start-up variants chosen by the first argument, a
 // comma-separated list of:
+//   own-display    open the display with XOpenDisplay() and hand it to fl_open_display(Display*)
+//                  (FLTK's no-argument fl_open_display() also calls setlocale(LC_CTYPE, "") and
+//                  XSetLocaleModifiers(""); this overload does neither: the launcher's way)
 //   trace          log FLTK's setlocale / XSetLocaleModifiers / XOpenIM calls to stderr
 //   xmod-none      XMODIFIERS=@im=none only around fl_open_display(), then restored
 //   lc-c           LC_ALL=C only around fl_open_display(), then restored (LC_CTYPE stays "C")
@@ -7,7 +10,9 @@
 //   setlocale-c    setlocale(LC_ALL, "C") before FLTK opens the display
 //   setmod-none    XSetLocaleModifiers("@im=none") before FLTK opens the display
 //   compose-null   XCOMPOSEFILE=/dev/null only around fl_open_display(), then restored
-//   no-xim         XOpenIM answers "no input method" for FLTK's one call (symbol interposition)
+//   no-xim         XOpenIM answers "no input method" to FLTK's first call, made in fl_open_display()
+//                  (symbol interposition); FLTK calls it again when the window gets the focus
+//   no-xim-always  XOpenIM answers "no input method" to every call
 //   fc-small       a self-contained fontconfig configuration, made current before the first font
 //   fc-small-all   the same rules, but every system font folder (paths need not be known)
 //   fonts          give the texts the launcher's font names (to check the font variants' looks)
@@ -220,12 +225,18 @@ int main(int argc, char** argv)
         ScopedEnv* xmod = has(flags, "xmod-none") ? new ScopedEnv("XMODIFIERS", "@im=none") : nullptr;
         ScopedEnv* lc = (has(flags, "lc-c") || has(flags, "lc-c-back")) ? new ScopedEnv("LC_ALL", "C") : nullptr;
         ScopedEnv* compose = has(flags, "compose-null") ? new ScopedEnv("XCOMPOSEFILE", "/dev/null") : nullptr;
-        g_no_xim = has(flags, "no-xim");
+        g_no_xim = has(flags, "no-xim") || has(flags, "no-xim-always");
         void (*warning)(const char*, ...) = Fl::warning;
-        if (g_no_xim) Fl::warning = quiet;  // FLTK says "XOpenIM() failed"
-        fl_open_display();
-        Fl::warning = warning;
-        g_no_xim = false;
+        if (g_no_xim) Fl::warning = quiet;  // FLTK says "XOpenIM() failed" (and again on focus)
+        if (has(flags, "own-display")) {
+            Display* d = XOpenDisplay(nullptr);
+            if (!d) return 1;
+            fl_open_display(d);
+        } else {
+            fl_open_display();
+        }
+        if (!has(flags, "no-xim-always")) Fl::warning = warning;
+        g_no_xim = has(flags, "no-xim-always");
         delete compose;
         delete lc;
         delete xmod;

@@ -31,9 +31,12 @@ bench_env
 cd "$B/work"
 
 # name = the lab program's flags (or a floor program)
-VARIANTS=(base xmod-none lc-c-back compose-null no-xim fc-small-all
-    compose-null,fc-small-all no-xim,fc-small-all lc-c-back,compose-null,fc-small-all
-    fonts,fc-prepend fonts,compose-null,fc-small-all floor-core floor-xft)
+VARIANTS=(base xmod-none lc-c-back compose-null no-xim no-xim-always fc-small-all
+    compose-null,fc-small-all lc-c-back,compose-null,fc-small-all
+    own-display own-display,compose-null
+    own-display,fonts,fc-prepend own-display,fonts,compose-null,fc-prepend
+    own-display,fonts,fc-small-all own-display,fonts,compose-null,fc-small-all
+    floor-core floor-xft)
 variant_cmd() {
     case "$1" in
     floor-core) CMD=("$B/xlib_floor") ;;
@@ -42,6 +45,10 @@ variant_cmd() {
     esac
 }
 display_of() { [[ "$1" == openbox ]] && echo "$D_OB" || echo "$D_NONE"; }
+
+# The pointer out of the way: with no window manager the focus follows it, and a window that
+# gets the focus does more (FLTK opens its input method again, redraws the focus box).
+for d in "$D_NONE" "$D_OB"; do DISPLAY="$d" xdotool mousemove --screen 0 1279 1023 || true; done
 
 : >"$R/lab_startup.txt"
 n=${#VARIANTS[@]}
@@ -87,13 +94,18 @@ for v in "${VARIANTS[@]}"; do
     XPROP_OUT="$R/lab/$v.xprop" DISPLAY="$D_NONE" "$B/probe" -l "$v" -x "$R/lab/$v.ppm" \
         -k 'xprop -id $WIN | grep -v -e _NET_WM_PID -e _NET_WM_USER_TIME > "$XPROP_OUT"' \
         -- "${CMD[@]}" >/dev/null 2>>"$R/lab_stderr.txt" </dev/null || true
-    DISPLAY="$D_OB" "$B/probe" -l "$v" -k "$KEYS" -- "${CMD[@]}" 2>>"$R/lab_stderr.txt" |
-        grep -v '^label=' >"$R/lab/$v.keys" || true
+    # Three tries of the key script: a line "keys_same=N/3" tells how many matched the reference.
+    for t in 1 2 3; do
+        DISPLAY="$D_OB" "$B/probe" -l "$v" -k "$KEYS" -- "${CMD[@]}" 2>>"$R/lab_stderr.txt" |
+            grep -v '^label=' >"$R/lab/$v.keys$t" || true
+    done
+    cp "$R/lab/$v.keys1" "$R/lab/$v.keys"
     rm -f "$BENCH_OPENER_LOG"
     DISPLAY="$D_NONE" "$B/probe" -l "$v" -c 189,50 -n 1 -o "$BENCH_OPENER_LOG" -- "${CMD[@]}" \
         >/dev/null 2>>"$R/lab_stderr.txt" || true
     env_seen=$(grep -o ' [A-Z_]*=[^ ]*' "$BENCH_OPENER_LOG" 2>/dev/null | grep -v '^ cwd=' | tr -d ' ' | tr '\n' ';' || true)
     echo "label=$v pixels=$(md5sum <"$R/lab/$v.ppm" | cut -c1-12) xprop=$(md5sum <"$R/lab/$v.xprop" | cut -c1-12)" \
         "keys=$(md5sum <"$R/lab/$v.keys" | cut -c1-12) keylines=$(wc -l <"$R/lab/$v.keys")" \
-        "closed_by_altf4=$(grep -c '^close$' "$R/lab/$v.keys" || true) opener_env=${env_seen:-none}" >>"$R/lab_checks.txt"
+        "keys3=$(for t in 1 2 3; do md5sum <"$R/lab/$v.keys$t" | cut -c1-12; done | tr '\n' ,)" \
+        "closed_by_altf4=$(cat "$R/lab/$v.keys"[123] | grep -c '^close$' || true) opener_env=${env_seen:-none}" >>"$R/lab_checks.txt"
 done
