@@ -62,6 +62,7 @@ try_without_opener()
 
 info_box_up()
 {
+    alive "$APP" || fail "the program ended: $(cat "$WORK/app-APP.err")"
     INFO=$(xdotool search --all --onlyvisible --pid "$APP" --name '^Information$' 2>/dev/null | head -n 1)
     [ -n "$INFO" ] && framed "$INFO"
 }
