@@ -28,13 +28,3 @@ robustness_check(no_opener no_opener.sh 180)
 robustness_check(click_flood click_flood.sh 180)
 robustness_check(two_copies two_copies.sh 240)
 
-# Known fault: each copy saves Left and Top as two separate replacements of
-# the file, so two copies closing together can leave Left from one and Top
-# from the other. The check asserts the right behaviour and stays off until
-# saves are serialised between copies; -DDIVIROZOVO_RUN_KNOWN_FAULTS=ON runs
-# it meanwhile. Remove this block together with that fix.
-option(DIVIROZOVO_RUN_KNOWN_FAULTS "Also run the checks of faults not fixed yet" OFF)
-if(NOT DIVIROZOVO_RUN_KNOWN_FAULTS)
-    set_tests_properties(robustness.two_copies PROPERTIES DISABLED TRUE)
-endif()
-set_property(TEST robustness.two_copies APPEND PROPERTY LABELS "known-fault")
