@@ -27,4 +27,3 @@ robustness_check(off_screen off_screen.sh 240)
 robustness_check(no_opener no_opener.sh 180)
 robustness_check(click_flood click_flood.sh 180)
 robustness_check(two_copies two_copies.sh 240)
-
