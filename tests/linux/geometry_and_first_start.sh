@@ -35,6 +35,48 @@ LABELS='
 130 112 150 30 143 121 240 137 the email link
 '
 
+# form_as_expected FILE: the picture shows the form as it should be; prints
+# the first difference otherwise.
+form_as_expected()
+{
+    local x y kind what got
+    while read -r x y kind what; do
+        [ -n "$x" ] || continue
+        got=$(pixel "$1" "$x" "$y")
+        if [ "$kind" = cream ]; then
+            [ "$got" = "$CREAM" ] || { echo "client pixel $x,$y ($what) is #$got, expected cream #$CREAM"; return 1; }
+        else
+            [ "$got" != "$CREAM" ] || { echo "client pixel $x,$y ($what) is cream, expected a control there"; return 1; }
+        fi
+    done <<<"$PROBES"
+
+    local rx ry rw rh x0 y0 x1 y1 bx0 by0 bx1 by1 n
+    while read -r rx ry rw rh x0 y0 x1 y1 what; do
+        [ -n "$rx" ] || continue
+        read -r bx0 by0 bx1 by1 n <<<"$(ink_box "$1" "$rx" "$ry" "$rw" "$rh")"
+        [ "$n" -gt 20 ] || { echo "$what: no text drawn in $rw x $rh at $rx,$ry"; return 1; }
+        [ "$bx0" -ge "$x0" ] && [ "$by0" -ge "$y0" ] && [ "$bx1" -le "$x1" ] && [ "$by1" -le "$y1" ] ||
+            { echo "$what: ink spans $bx0,$by0-$bx1,$by1, expected within $x0,$y0-$x1,$y1"; return 1; }
+    done <<<"$LABELS"
+
+    # The link is underlined: below its letters one unbroken run of ink spans
+    # most of its width (rows through the letters have gaps between them).
+    local best
+    best=$(convert "$1" -crop 100x16+140+122 +repage -depth 8 txt:- |
+        awk -F'[ ,:]+' -v cream="#$CREAM" '
+            NR > 1 {
+                if ($2 != y) { y = $2; run = 0 }
+                if (index($0, cream)) run = 0; else if (++run > m) m = run
+            }
+            END { print m + 0 }')
+    [ "$best" -ge 75 ] || { echo "the email link has no underline (longest unbroken inked run: $best px)"; return 1; }
+
+    # The Info button carries a coloured glyph left of its caption.
+    read -r bx0 by0 bx1 by1 n <<<"$(colourful_box "$1" 290 116 75 25)"
+    [ "$n" -ge 30 ] || { echo "the Info button shows no coloured glyph"; return 1; }
+    [ "$bx1" -lt 327 ] || { echo "the Info button's glyph reaches x $bx1, expected left of its middle"; return 1; }
+}
+
 check_first_start()
 {
     local size=$1 want_x=$2 want_y=$3
@@ -58,41 +100,8 @@ check_first_start()
 
     if [ "$size" = 1024x768 ]; then
         park_mouse
-        shot "$W" "$WORK/first.png" || fail "no screenshot of the window"
-        local x y kind what got
-        while read -r x y kind what; do
-            [ -n "$x" ] || continue
-            got=$(pixel "$WORK/first.png" "$x" "$y")
-            if [ "$kind" = cream ]; then
-                [ "$got" = "$CREAM" ] || fail "client pixel $x,$y ($what) is #$got, expected cream #$CREAM"
-            else
-                [ "$got" != "$CREAM" ] || fail "client pixel $x,$y ($what) is cream, expected a control there"
-            fi
-        done <<<"$PROBES"
-        pass "background cream and buttons where expected"
-
-        local rx ry rw rh x0 y0 x1 y1 bx0 by0 bx1 by1 n
-        while read -r rx ry rw rh x0 y0 x1 y1 what; do
-            [ -n "$rx" ] || continue
-            read -r bx0 by0 bx1 by1 n <<<"$(ink_box "$WORK/first.png" "$rx" "$ry" "$rw" "$rh")"
-            [ "$n" -gt 20 ] || fail "$what: no text drawn in $rw x $rh at $rx,$ry"
-            [ "$bx0" -ge "$x0" ] && [ "$by0" -ge "$y0" ] && [ "$bx1" -le "$x1" ] && [ "$by1" -le "$y1" ] ||
-                fail "$what: ink spans $bx0,$by0-$bx1,$by1, expected within $x0,$y0-$x1,$y1"
-        done <<<"$LABELS"
-        # The link is underlined: one row below its letters is inked across
-        # most of its width.
-        local best
-        best=$(convert "$WORK/first.png" -crop 100x16+140+122 +repage -depth 8 txt:- |
-            awk -F'[ ,:]+' -v cream="#$CREAM" 'NR > 1 && !index($0, cream) { row[$2]++ }
-                END { m = 0; for (r in row) if (row[r] > m) m = row[r]; print m }')
-        [ "$best" -ge 75 ] || fail "the email link has no underline (longest inked row: $best px)"
-        pass "labels and underlined link drawn in their places"
-
-        # The Info button carries a coloured glyph left of its caption.
-        read -r bx0 by0 bx1 by1 n <<<"$(colourful_box "$WORK/first.png" 290 116 75 25)"
-        [ "$n" -ge 30 ] || fail "the Info button shows no coloured glyph"
-        [ "$bx1" -lt 327 ] || fail "the Info button's glyph reaches x $bx1, expected left of its middle"
-        pass "Info button has a coloured glyph at $bx0,$by0-$bx1,$by1"
+        wait_picture "$W" "$WORK/first.png" "the form as drawn" form_as_expected
+        pass "background cream, buttons, labels, underlined link and the Info glyph in their places"
     fi
 
     close_window "$W"

@@ -508,12 +508,15 @@ expect_clipboard()
 # no_window NAME-REGEX: no visible window is so named.
 no_window() { [ -z "$(find_window "$1")" ]; }
 
-# click_button_of W FILE: clicks the centre of the grey button face found in
-# the lower part of W's picture FILE (a message box's single button).
+has_button_face() { colour_box "$1" C0C0C0 >/dev/null || { echo "no grey button face seen"; return 1; }; }
+
+# click_button_of W FILE: clicks the centre of the grey button face in a
+# picture of W, taken into FILE (a message box's single button).
 click_button_of()
 {
     local box x0 y0 x1 y1
-    box=$(colour_box "$2" C0C0C0) || fail "no button face found in the picture of window $1"
+    wait_picture "$1" "$2" "the button of window $1" has_button_face
+    box=$(colour_box "$2" C0C0C0)
     read -r x0 y0 x1 y1 <<<"$box"
     click "$1" $(((x0 + x1) / 2)) $(((y0 + y1) / 2))
 }
@@ -596,4 +599,33 @@ colourful_box()
             if (x > bx) bx = x; if (y > by) by = y; n++
         }
         END { if (!n) print "- - - - 0"; else print a, c, bx, by, n }'
+}
+
+# wait_picture W FILE WHAT CHECK [ARGS...]: takes pictures of W into FILE until
+# "CHECK FILE ARGS..." succeeds (the program may still be drawing); CHECK
+# prints why a picture does not pass, which the failure then reports.
+wait_picture()
+{
+    local w=$1 file=$2 what=$3 reason
+    shift 3
+    local deadline=$((SECONDS + WAIT_LIMIT))
+    while :; do
+        if shot "$w" "$file"; then
+            reason=$("$@" "$file") && return 0
+        else
+            reason="no picture of window $w"
+        fi
+        [ "$SECONDS" -lt "$deadline" ] || fail "$what: $reason (for ${WAIT_LIMIT}s)"
+        sleep 0.1
+    done
+}
+
+# form_drawn FILE: the main form has been painted (cream background at the
+# bottom left, controls above it).
+form_drawn()
+{
+    local p
+    p=$(pixel "$1" 10 150)
+    [ "$p" = "$CREAM" ] || { echo "pixel 10,150 is #$p, not cream"; return 1; }
+    [ "$(non_cream_count "$1" 0 0 360 120)" -ge 1000 ] || { echo "the controls are not drawn"; return 1; }
 }

@@ -93,7 +93,6 @@ dismiss()
         Escape|Return) activate "$D"; xdotool key "$1" ;;
         close) close_window "$D" ;;
         OK)
-            shot "$D" "$WORK/dialog.png" || fail "no picture of the dialog"
             click_button_of "$D" "$WORK/dialog.png"
             ;;
     esac

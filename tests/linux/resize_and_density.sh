@@ -2,6 +2,7 @@
 # Resizing and density: a larger window moves no control, a smaller one gets
 # scroll bars (gone again at full size); with Xft.dpi 144 the controls are
 # scaled inside the same outer size (so scroll bars), 96 changes nothing.
+# Each picture is retaken until it passes (the program may still be drawing).
 . "$(dirname "$0")/harness.sh" "$@"
 
 start_display 1024x768
@@ -11,24 +12,25 @@ start_display 1024x768
 # scroll bars' places; the form leaves most of them cream).
 scroll_bars()
 {
-    local w=$2 h=$3
-    echo "$(non_cream_percent "$1" $((w - 4)) 0 4 $((h - 20))) $(non_cream_percent "$1" 0 $((h - 4)) $((w - 20)) 4)"
+    echo "$(non_cream_percent "$1" $(($2 - 4)) 0 4 $(($3 - 20))) $(non_cream_percent "$1" 0 $(($3 - 4)) $(($2 - 20)) 4)"
 }
 
-expect_bars()   # FILE WIDTH HEIGHT WHAT
+bars()   # WIDTH HEIGHT FILE
 {
     local r b
-    read -r r b <<<"$(scroll_bars "$1" "$2" "$3")"
-    [ "$r" -ge 90 ] && [ "$b" -ge 90 ] ||
-        fail "$4: no scroll bars (right strip ${r}% and bottom strip ${b}% non-cream, expected >= 90%)"
+    read -r r b <<<"$(scroll_bars "$3" "$1" "$2")"
+    [ "$r" -ge 90 ] && [ "$b" -ge 90 ] && return 0
+    echo "no scroll bars (right strip ${r}% and bottom strip ${b}% non-cream, expected >= 90%)"
+    return 1
 }
 
-expect_no_bars()   # FILE WIDTH HEIGHT WHAT
+no_bars()   # WIDTH HEIGHT FILE
 {
     local r b
-    read -r r b <<<"$(scroll_bars "$1" "$2" "$3")"
-    [ "$r" -le 60 ] && [ "$b" -le 60 ] ||
-        fail "$4: scroll bars seen (right strip ${r}% and bottom strip ${b}% non-cream)"
+    read -r r b <<<"$(scroll_bars "$3" "$1" "$2")"
+    [ "$r" -le 60 ] && [ "$b" -le 60 ] && return 0
+    echo "scroll bars seen (right strip ${r}% and bottom strip ${b}% non-cream)"
+    return 1
 }
 
 # label_height FILE ROWS: the height of Label1's ink (the title at the top; the
@@ -41,6 +43,49 @@ label_height()
     echo $((box[3] - box[1] + 1))
 }
 
+# buttons_left FILE: the left edge of the buttons' grey faces, away from the
+# places of scroll bars.
+buttons_left()
+{
+    convert "$1" -crop 340x140+0+0 +repage "$1.top.png"
+    colour_box "$1.top.png" C0C0C0 | cut -d' ' -f1
+}
+
+as_normal()   # FILE: the original area looks as at the start
+{
+    same_region "$WORK/normal.png" "$1" 0 0 384 165 && return 0
+    echo "the area of the form differs from the picture at the start"
+    return 1
+}
+
+enlarged()   # FILE: 600x400 with the form unmoved and the rest cream
+{
+    as_normal "$1" || { echo "a control moved or changed"; return 1; }
+    [ "$(non_cream_count "$1" 384 0 216 400)" = 0 ] && [ "$(non_cream_count "$1" 0 165 384 235)" = 0 ] ||
+        { echo "the area added by enlarging is not plain cream"; return 1; }
+}
+
+scaled()   # FILE: 144 dpi at 384x165: scroll bars, larger title, buttons further right
+{
+    bars 384 165 "$1" || return 1
+    local corner big left
+    corner=$(non_cream_percent "$1" 344 125 40 40)
+    [ "$corner" -ge 50 ] || { echo "the bottom-right 40x40 is only ${corner}% non-cream"; return 1; }
+    big=$(label_height "$1" 54)
+    [ $((big * 10)) -ge $((NORMAL_TITLE * 13)) ] ||
+        { echo "the title is $big px high, at 96 dpi $NORMAL_TITLE: not scaled up"; return 1; }
+    left=$(buttons_left "$1")
+    [ -n "$left" ] && [ $((left - NORMAL_LEFT)) -ge 15 ] && [ $((left - NORMAL_LEFT)) -le 35 ] ||
+        { echo "the buttons' left edge is at '$left' (96 dpi: $NORMAL_LEFT), expected about 1.5 times as far"; return 1; }
+    SCALED_INFO="title ${NORMAL_TITLE}->${big} px, buttons' left edge ${NORMAL_LEFT}->${left}"
+}
+
+scaled_fits()   # FILE: 144 dpi at 700x400: controls drawn, no scroll bars
+{
+    no_bars 700 400 "$1" || return 1
+    [ "$(non_cream_count "$1" 0 0 560 220)" -ge 1000 ] || { echo "the controls are not drawn"; return 1; }
+}
+
 # --- 96 dpi (no resource): resizing ---
 new_app_dir
 start_app
@@ -48,29 +93,23 @@ wait_for_window
 W=$WIN
 wait_outer_at "$W" 319 289 "first start"
 park_mouse
+wait_picture "$W" "$WORK/normal.png" "the form at the start" form_drawn
 shot_settled "$W" "$WORK/normal.png"
-expect_no_bars "$WORK/normal.png" 384 165 "the window at its own size"
+reason=$(no_bars 384 165 "$WORK/normal.png") || fail "the window at its own size: $reason"
 NORMAL_TITLE=$(label_height "$WORK/normal.png" 36)
+NORMAL_LEFT=$(buttons_left "$WORK/normal.png")
 pass "the form at its size has no scroll bars"
 
 resize_client "$W" 600 400
-shot_settled "$W" "$WORK/large.png"
-same_region "$WORK/normal.png" "$WORK/large.png" 0 0 384 165 ||
-    fail "enlarging the window to 600x400 changed the original area (a control moved)"
-[ "$(non_cream_count "$WORK/large.png" 384 0 216 400)" = 0 ] &&
-    [ "$(non_cream_count "$WORK/large.png" 0 165 384 235)" = 0 ] ||
-    fail "the area added by enlarging is not plain cream"
+wait_picture "$W" "$WORK/large.png" "enlarged to 600x400" enlarged
 pass "enlarged to 600x400: no control moved, the new area is cream, no scroll bars"
 
 resize_client "$W" 200 80
-shot_settled "$W" "$WORK/small.png"
-expect_bars "$WORK/small.png" 200 80 "shrunk to 200x80"
+wait_picture "$W" "$WORK/small.png" "shrunk to 200x80" bars 200 80
 pass "shrunk to 200x80: scroll bars on the right and at the bottom"
 
 resize_client "$W" 384 165
-shot_settled "$W" "$WORK/back.png"
-same_region "$WORK/normal.png" "$WORK/back.png" 0 0 384 165 ||
-    fail "back at 384x165 the window does not look as at the start (scroll bars left, or scrolled)"
+wait_picture "$W" "$WORK/back.png" "back at 384x165 (scroll bars left, or scrolled?)" as_normal
 pass "back at its own size: scroll bars gone, everything in place"
 close_window "$W"
 expect_exit_zero "closing after the resizes"
@@ -83,9 +122,7 @@ wait_for_window
 W=$WIN
 wait_outer_at "$W" 319 289 "start at 96 dpi"
 park_mouse
-shot_settled "$W" "$WORK/dpi96.png"
-same_region "$WORK/normal.png" "$WORK/dpi96.png" 0 0 384 165 ||
-    fail "with Xft.dpi 96 the window looks different from the default"
+wait_picture "$W" "$WORK/dpi96.png" "with Xft.dpi 96, compared with the default" as_normal
 pass "Xft.dpi 96 changes nothing"
 close_window "$W"
 expect_exit_zero "closing at 96 dpi"
@@ -100,27 +137,14 @@ wait_outer_at "$W" 319 289 "start at 144 dpi"
 read -r _ _ ow oh <<<"$(outer_geometry "$W")"
 [ "$ow $oh" = "386 190" ] || fail "at 144 dpi the outer size is ${ow}x${oh}, expected 386x190"
 park_mouse
-shot_settled "$W" "$WORK/dpi144.png"
-expect_bars "$WORK/dpi144.png" 384 165 "at 144 dpi"
-corner=$(non_cream_percent "$WORK/dpi144.png" 344 125 40 40)
-[ "$corner" -ge 50 ] ||
-    fail "at 144 dpi the bottom-right 40x40 of the client area is ${corner}% non-cream: no scroll bars"
-big=$(label_height "$WORK/dpi144.png" 54)
-[ $((big * 10)) -ge $((NORMAL_TITLE * 13)) ] ||
-    fail "at 144 dpi the title is $big px high, at 96 dpi $NORMAL_TITLE: not scaled up"
-# The left edge of the buttons' grey faces, away from the scroll bars.
-convert "$WORK/normal.png" -crop 340x140+0+0 +repage "$WORK/normal-top.png"
-convert "$WORK/dpi144.png" -crop 340x140+0+0 +repage "$WORK/dpi144-top.png"
-read -r left96 _ <<<"$(colour_box "$WORK/normal-top.png" C0C0C0)"
-read -r left144 _ <<<"$(colour_box "$WORK/dpi144-top.png" C0C0C0)"
-shift_px=$((left144 - left96))
-[ "$shift_px" -ge 15 ] && [ "$shift_px" -le 35 ] ||
-    fail "at 144 dpi the buttons' left edge is at $left144 (96 dpi: $left96), expected about 1.5 times as far"
-pass "144 dpi: outer size 386x190, title ${NORMAL_TITLE}->${big} px, buttons moved right by ${shift_px} px, scroll bars"
+SCALED_INFO=
+wait_picture "$W" "$WORK/dpi144.png" "at 144 dpi" scaled
+# The check ran in a subshell: compute the figures for the message here.
+scaled "$WORK/dpi144.png" >/dev/null
+pass "144 dpi: outer size 386x190, $SCALED_INFO, scroll bars"
 
 resize_client "$W" 700 400
-shot_settled "$W" "$WORK/dpi144-large.png"
-expect_no_bars "$WORK/dpi144-large.png" 700 400 "144 dpi enlarged to 700x400"
+wait_picture "$W" "$WORK/dpi144-large.png" "144 dpi enlarged to 700x400" scaled_fits
 pass "144 dpi enlarged to 700x400: the scaled form fits, scroll bars gone"
 close_window "$W"
 expect_exit_zero "closing at 144 dpi"

@@ -27,7 +27,6 @@ expect_error_box()
         Return) xdotool key Return ;;
         click)
             park_mouse
-            shot "$E" "$WORK/error-box.png" || fail "no picture of the error box"
             click_button_of "$E" "$WORK/error-box.png"
             ;;
     esac
