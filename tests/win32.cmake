@@ -1,0 +1,50 @@
+# Tests of the Windows build: the release executable's shape, and (where Wine
+# can run the x86_64 build) the real program driven under Xvfb and openbox.
+
+# Tools of the Wine tests: a stand-in for the PDF reader and mail program, and
+# a probe that reads the program's windows from outside.
+add_executable(divirozovo_recorder WIN32 wine/recorder.cpp)
+add_executable(divirozovo_probe wine/probe.cpp)
+foreach(tool recorder probe)
+    set_target_properties(divirozovo_${tool} PROPERTIES OUTPUT_NAME ${tool}
+                          RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/wine")
+    target_link_libraries(divirozovo_${tool} PRIVATE divirozovo_warnings)
+endforeach()
+target_link_libraries(divirozovo_probe PRIVATE gdi32 user32)
+
+find_program(DIVIROZOVO_BASH bash REQUIRED)
+
+# The executable's format, subsystem, imports, manifest and string table.
+add_test(NAME windows.executable
+         COMMAND "${DIVIROZOVO_BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/wine/check-executable.sh"
+                 "$<TARGET_FILE:DivIrozovo>" "${CMAKE_SYSTEM_PROCESSOR}"
+                 "${PROJECT_SOURCE_DIR}/resources")
+
+if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    return()
+endif()
+
+# The profile functions through the program's TIniFile, over the settings
+# file cases of the Linux store.
+include(GoogleTest)
+add_executable(win32_store_tests wine/win32_store_test.cpp unit/tsv.cpp)
+target_link_libraries(win32_store_tests PRIVATE vcl GTest::gtest_main divirozovo_warnings)
+target_include_directories(win32_store_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/unit")
+target_compile_definitions(win32_store_tests
+    PRIVATE DIVIROZOVO_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/unit/data")
+gtest_discover_tests(win32_store_tests DISCOVERY_MODE PRE_TEST)
+
+set(runs "${CMAKE_CURRENT_BINARY_DIR}/wine-runs")
+add_test(NAME wine.prefix
+         COMMAND "${DIVIROZOVO_BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/wine/prepare-prefix.sh"
+                 "${runs}/template" "$<TARGET_FILE:divirozovo_recorder>")
+set_tests_properties(wine.prefix PROPERTIES FIXTURES_SETUP wine_prefix TIMEOUT 300)
+
+foreach(case first_start keyboard shell_requests info_dialog stored_position scroll_bars
+             maximised minimised read_only_settings end_session dense_screen)
+    add_test(NAME wine.program.${case}
+             COMMAND "${DIVIROZOVO_BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/wine/program-test.sh" ${case}
+                     "${runs}" "${runs}/template" "$<TARGET_FILE:DivIrozovo>"
+                     "$<TARGET_FILE:divirozovo_probe>" "${PROJECT_SOURCE_DIR}/resources")
+    set_tests_properties(wine.program.${case} PROPERTIES FIXTURES_REQUIRED wine_prefix TIMEOUT 300)
+endforeach()

@@ -1,0 +1,142 @@
+// Looks at the program's windows from outside, as the Wine tests need it:
+//   probe window CAPTION   the top-level window: frame, state, and each control
+//   probe focus CAPTION    the caption of the control that has the keyboard focus
+//   probe texts CAPTION    the texts of the window's controls, one a line
+//   probe launch SHOW EXE  starts EXE with that show command, waits for it and
+//                          exits with its exit code
+//   probe textheight FACE HEIGHT  the height (tmHeight) of a line of text in
+//                          that font, as the program measures its window font
+// A window that does not exist prints nothing and exits 1.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::string Text(HWND Window)
+{
+    char text[4096] = "";
+    GetWindowTextA(Window, text, sizeof text);
+    return text;
+}
+
+std::string ClassOf(HWND Window)
+{
+    char name[256] = "";
+    GetClassNameA(Window, name, sizeof name);
+    return name;
+}
+
+void PrintControl(HWND Control, HWND Parent)
+{
+    RECT rect;
+    GetWindowRect(Control, &rect);
+    POINT origin = {rect.left, rect.top};
+    ScreenToClient(Parent, &origin);
+    const LONG style = GetWindowLongA(Control, GWL_STYLE);
+    std::printf("control %s id=%d at=%ld,%ld size=%ldx%ld tabstop=%d text=%s\n",
+                ClassOf(Control).c_str(), GetDlgCtrlID(Control), origin.x, origin.y,
+                rect.right - rect.left, rect.bottom - rect.top, (style & WS_TABSTOP) ? 1 : 0,
+                Text(Control).c_str());
+}
+
+BOOL CALLBACK EachControl(HWND Control, LPARAM Parent)
+{
+    if (GetParent(Control) == reinterpret_cast<HWND>(Parent))
+        PrintControl(Control, reinterpret_cast<HWND>(Parent));
+    return TRUE;
+}
+
+int ShowWindowState(HWND Window)
+{
+    RECT rect;
+    GetWindowRect(Window, &rect);
+    POINT client = {0, 0};
+    ClientToScreen(Window, &client);
+    RECT inside;
+    GetClientRect(Window, &inside);
+    const LONG style = GetWindowLongA(Window, GWL_STYLE);
+    std::printf("rect %ld %ld %ld %ld\n", rect.left, rect.top, rect.right - rect.left,
+                rect.bottom - rect.top);
+    std::printf("client %ld %ld %ld %ld\n", client.x, client.y, inside.right, inside.bottom);
+    std::printf("caption=%d sysmenu=%d sizeable=%d minbox=%d maxbox=%d hscroll=%d vscroll=%d\n",
+                (style & WS_CAPTION) == WS_CAPTION, (style & WS_SYSMENU) != 0,
+                (style & WS_THICKFRAME) != 0, (style & WS_MINIMIZEBOX) != 0,
+                (style & WS_MAXIMIZEBOX) != 0, (style & WS_HSCROLL) != 0,
+                (style & WS_VSCROLL) != 0);
+    std::printf("visible=%d enabled=%d iconic=%d zoomed=%d\n", IsWindowVisible(Window),
+                IsWindowEnabled(Window), IsIconic(Window), IsZoomed(Window));
+    EnumChildWindows(Window, EachControl, reinterpret_cast<LPARAM>(Window));
+    return 0;
+}
+
+int ShowFocus(HWND Window)
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(Window, nullptr), &info)) return 1;
+    std::printf("%s\n", info.hwndFocus ? Text(info.hwndFocus).c_str() : "");
+    return 0;
+}
+
+BOOL CALLBACK EachText(HWND Control, LPARAM)
+{
+    std::printf("%s\n", Text(Control).c_str());
+    return TRUE;
+}
+
+int Launch(int Show, char* Exe)
+{
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = static_cast<WORD>(Show);
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(nullptr, Exe, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process))
+        return 126;
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 125;
+    GetExitCodeProcess(process.hProcess, &code);
+    return static_cast<int>(code);
+}
+
+int ShowTextHeight(const char* Face, int Height)
+{
+    LOGFONTA font = {};
+    font.lfHeight = Height;
+    font.lfCharSet = DEFAULT_CHARSET;
+    lstrcpynA(font.lfFaceName, Face, LF_FACESIZE);
+    const HFONT handle = CreateFontIndirectA(&font);
+    const HDC dc = GetDC(nullptr);
+    if (!handle || !dc) return 1;
+    SelectObject(dc, handle);
+    TEXTMETRICA metrics;
+    if (!GetTextMetricsA(dc, &metrics)) return 1;
+    std::printf("%ld\n", metrics.tmHeight);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], "launch") == 0)
+        return Launch(std::atoi(argv[2]), argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "textheight") == 0)
+        return ShowTextHeight(argv[2], std::atoi(argv[3]));
+    if (argc != 3) return 2;
+    const HWND window = FindWindowA(nullptr, argv[2]);
+    if (!window) return 1;
+    const std::string command = argv[1];
+    if (command == "window") return ShowWindowState(window);
+    if (command == "focus") return ShowFocus(window);
+    if (command == "texts") {
+        EnumChildWindows(window, EachText, 0);
+        return 0;
+    }
+    return 2;
+}
