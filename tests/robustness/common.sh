@@ -17,10 +17,11 @@ WAIT_LIMIT=${WAIT_LIMIT:-60}    # seconds for any single wait
 [ -x "$PROGRAM" ] || { echo "$CHECK_NAME: program '$PROGRAM' is not executable" >&2; exit 2; }
 [ -x "$DRIVER" ] || { echo "$CHECK_NAME: driver '$DRIVER' is not executable" >&2; exit 2; }
 
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/divirozovo-robust-$CHECK_NAME.XXXXXX")
+WORK=$(mktemp -d -t "divirozovo-robust-$CHECK_NAME.XXXXXX")
 chmod 755 "$WORK"
 XVFB_PID=
 WM_PID=
+DISPLAY_KILLED=
 STARTED_PIDS=
 MOUNTED=
 
@@ -71,6 +72,7 @@ cleanup()
     [ -n "$WM_PID" ] && alive "$WM_PID" && kill "$WM_PID" 2>/dev/null
     [ -n "$XVFB_PID" ] && alive "$XVFB_PID" && kill "$XVFB_PID" 2>/dev/null
     wait 2>/dev/null
+    [ -n "$DISPLAY_KILLED" ] && tidy_killed_display
     [ -n "$MOUNTED" ] && umount "$MOUNTED" 2>/dev/null
     chmod -R u+w "$WORK" 2>/dev/null
     if [ "$rc" -eq 0 ] || [ -z "${KEEP_WORK:-}" ]; then rm -rf "$WORK"; else log "kept $WORK"; fi
@@ -100,12 +102,11 @@ other_files() { find "$1" -mindepth 1 -maxdepth 1 ! -name "$2" | wc -l | tr -d '
 
 # --- the display -------------------------------------------------------------
 
-display_free() { [ ! -e "/tmp/.X$1-lock" ] && [ ! -e "/tmp/.X11-unix/X$1" ]; }
-
 server_ready()
 {
     alive "$XVFB_PID" || return 0   # the caller sees the death
-    xdpyinfo -display ":$DISPLAY_NUM" >/dev/null 2>&1
+    DISPLAY_NUM=$(head -n 1 "$WORK/displayfd" 2>/dev/null)
+    [ -n "$DISPLAY_NUM" ] && xdpyinfo -display ":$DISPLAY_NUM" >/dev/null 2>&1
 }
 
 wm_ready()
@@ -115,29 +116,18 @@ wm_ready()
 }
 
 # start_display [nowm]: a private 1024x768 Xvfb with openbox (without any
-# window manager when asked); exports DISPLAY. The number starts from a hash
-# of the check's name and moves past numbers in use (including ones taken in
-# a race with another test).
+# window manager when asked); exports DISPLAY. Xvfb itself picks a display
+# number no other server holds (-displayfd), so parallel tests never share one.
 start_display()
 {
     need Xvfb openbox xdotool wmctrl xwininfo xprop xdpyinfo
-    local n tries=0 wm=${1:-wm}
-    n=$((900 + $(printf '%s' "$CHECK_NAME" | cksum | cut -d' ' -f1) % 400))
-    while :; do
-        tries=$((tries + 1))
-        [ "$tries" -le 200 ] || fail "no free X display number found"
-        if display_free "$n"; then
-            DISPLAY_NUM=$n
-            Xvfb ":$n" -screen 0 1024x768x24 -noreset -ac -nolisten tcp \
-                >"$WORK/xvfb.log" 2>&1 </dev/null &
-            XVFB_PID=$!
-            wait_until "Xvfb :$n to start" server_ready
-            alive "$XVFB_PID" && break
-            wait "$XVFB_PID" 2>/dev/null
-            XVFB_PID=
-        fi
-        n=$((n + 1))
-    done
+    local wm=${1:-wm}
+    : >"$WORK/displayfd"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -ac -nolisten tcp \
+        3>"$WORK/displayfd" >"$WORK/xvfb.log" 2>&1 </dev/null &
+    XVFB_PID=$!
+    wait_until "Xvfb to start" server_ready
+    alive "$XVFB_PID" || fail "Xvfb did not start: $(tail -n 5 "$WORK/xvfb.log")"
     export DISPLAY=":$DISPLAY_NUM"
     if [ "$wm" = nowm ]; then
         log "display $DISPLAY, no window manager"
@@ -149,14 +139,33 @@ start_display()
     log "display $DISPLAY"
 }
 
-# kill_display: ends Xvfb with SIGKILL, as a crash of the server would, and
-# removes the lock file and socket it had no chance to remove.
+# kill_display: ends Xvfb with SIGKILL, as a crash of the server would. Its
+# lock file and socket stay behind; a server started on the same number and
+# ended normally takes them away (when nobody has taken the number since).
 kill_display()
 {
     kill -KILL "$XVFB_PID"
     wait "$XVFB_PID" 2>/dev/null
     XVFB_PID=
-    rm -f "/tmp/.X$DISPLAY_NUM-lock" "/tmp/.X11-unix/X$DISPLAY_NUM"
+    DISPLAY_KILLED=1
+}
+
+# tidy_killed_display: the clean-up kill_display leaves to be done, once
+# nothing uses the display any more.
+tidy_killed_display()
+{
+    local pid
+    Xvfb ":$DISPLAY_NUM" -screen 0 64x64x24 -noreset -nolisten tcp >/dev/null 2>&1 </dev/null &
+    pid=$!
+    remember "$pid"
+    # It either starts (and is ended normally) or finds the number taken.
+    local deadline=$((SECONDS + WAIT_LIMIT))
+    while alive "$pid" && ! xdpyinfo -display ":$DISPLAY_NUM" >/dev/null 2>&1; do
+        [ "$SECONDS" -lt "$deadline" ] || break
+        sleep 0.05
+    done
+    alive "$pid" && kill -TERM "$pid"
+    wait "$pid" 2>/dev/null
 }
 
 # --- the program -------------------------------------------------------------
