@@ -61,16 +61,23 @@ alive()
 # remember PID: a process this check started, ended by the EXIT trap.
 remember() { STARTED_PIDS="$STARTED_PIDS $1"; }
 
+# own_child PID: PID still runs as a child of this shell (and is not a
+# number reused by another process since the child was reaped).
+own_child()
+{
+    alive "$1" && [ "$(ps -o ppid= -p "$1" 2>/dev/null | tr -d ' ')" = "$$" ]
+}
+
 cleanup()
 {
     local rc=$? pid
     set +e
     exec 2>/dev/null    # no job notices for what is ended here
     for pid in $STARTED_PIDS; do
-        alive "$pid" && kill -KILL "$pid" 2>/dev/null
+        own_child "$pid" && kill -KILL "$pid" 2>/dev/null
     done
-    [ -n "$WM_PID" ] && alive "$WM_PID" && kill "$WM_PID" 2>/dev/null
-    [ -n "$XVFB_PID" ] && alive "$XVFB_PID" && kill "$XVFB_PID" 2>/dev/null
+    [ -n "$WM_PID" ] && own_child "$WM_PID" && kill "$WM_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && own_child "$XVFB_PID" && kill "$XVFB_PID" 2>/dev/null
     wait 2>/dev/null
     [ -n "$DISPLAY_KILLED" ] && tidy_killed_display
     [ -n "$MOUNTED" ] && umount "$MOUNTED" 2>/dev/null
@@ -164,7 +171,7 @@ tidy_killed_display()
         [ "$SECONDS" -lt "$deadline" ] || break
         sleep 0.05
     done
-    alive "$pid" && kill -TERM "$pid"
+    own_child "$pid" && kill -TERM "$pid"
     wait "$pid" 2>/dev/null
 }
 
