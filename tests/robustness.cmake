@@ -21,7 +21,7 @@ endfunction()
 
 robustness_check(torn_saves torn_saves.sh 240)
 robustness_check(full_disk full_disk.sh 60)
-robustness_check(full_tmpfs full_tmpfs.sh 60)
+robustness_check(full_tmpfs full_tmpfs.sh 120)
 robustness_check(display_gone display_gone.sh 120)
 robustness_check(off_screen off_screen.sh 240)
 robustness_check(no_opener no_opener.sh 180)

@@ -70,7 +70,7 @@ own_child()
 
 cleanup()
 {
-    local rc=$? pid
+    local rc=$? pid dir
     set +e
     exec 2>/dev/null    # no job notices for what is ended here
     for pid in $STARTED_PIDS; do
@@ -80,7 +80,7 @@ cleanup()
     [ -n "$XVFB_PID" ] && own_child "$XVFB_PID" && kill "$XVFB_PID" 2>/dev/null
     wait 2>/dev/null
     [ -n "$DISPLAY_KILLED" ] && tidy_killed_display
-    [ -n "$MOUNTED" ] && umount "$MOUNTED" 2>/dev/null
+    for dir in $MOUNTED; do umount "$dir" 2>/dev/null; done
     chmod -R u+w "$WORK" 2>/dev/null
     if [ "$rc" -eq 0 ] || [ -z "${KEEP_WORK:-}" ]; then rm -rf "$WORK"; else log "kept $WORK"; fi
     exit "$rc"

@@ -1,10 +1,12 @@
 #!/bin/bash
 # A save onto a full file system (a 64 KiB tmpfs): the store raises exactly
 # "Unable to write to <path>", the old bytes stay (the same file) and no
-# temporary file is left. Mounting needs root; where mounting is refused the
-# check reports itself skipped (exit 77).
+# temporary file is left. Then the program itself, run from a full tmpfs:
+# closing its window shows the error, it exits 0, and its settings file is
+# as it was. Mounting needs root; where mounting is refused the check reports
+# itself skipped (exit 77).
 . "$(dirname "$0")/common.sh" "$@"
-need cmp stat mount umount
+need cmp stat mount umount xclip
 
 STORE=$WORK/tmpfs
 mkdir -p "$STORE"
@@ -59,3 +61,49 @@ keep_old
 head -c 1000000 /dev/zero >"$STORE/filler" 2>/dev/null
 run write "$INI" Metrics Left 12345
 expect_refused_unchanged "a small change on a file system filled by another file"
+
+# 5. The program, its folder on a full file system: its close cannot save.
+DISK=$WORK/disk
+mkdir -p "$DISK"
+# Room for the program and a little more, which a filler then takes.
+size=$(($(stat -c %s "$PROGRAM") / 1024 + 512))k
+mount -t tmpfs -o "size=$size,mode=755" divirozovo-robust "$DISK" || fail "cannot mount a second tmpfs"
+MOUNTED="$MOUNTED $DISK"
+cp "$PROGRAM" "$DISK/DivIrozovo" || fail "the program does not fit on a tmpfs of $size"
+APP_EXE=$DISK/DivIrozovo
+INI=$APP_EXE.INI
+printf '[Metrics]\r\nLeft=10\r\nTop=20\r\n' >"$INI"
+keep_old
+head -c 1000000 /dev/zero >"$DISK/filler" 2>/dev/null
+[ "$(df --output=avail "$DISK" | tail -n 1 | tr -d ' ')" -eq 0 ] || fail "the tmpfs is not full"
+mkdir -p "$WORK/bin"
+start_display
+start_app APP
+new_main_window "$APP"
+wait_outer_at "$WIN" 10 20 "the stored position"
+move_outer "$WIN" 300 200
+wmctrl -i -c "$WIN"
+
+error_box_up()
+{
+    alive "$APP" || return 0
+    BOX=$(xdotool search --all --onlyvisible --pid "$APP" --name '.' 2>/dev/null | grep -vx "$WIN" | head -n 1)
+    [ -n "$BOX" ] && framed "$BOX"
+}
+wait_until "an error box after the close" error_box_up
+alive "$APP" || fail "the program ended without showing an error box"
+xdotool windowactivate --sync "$BOX" >/dev/null 2>&1 || xdotool windowfocus --sync "$BOX"
+clipboard_names_file()
+{
+    xdotool key --window "$BOX" ctrl+c
+    xclip -o -selection clipboard 2>/dev/null | grep -qF "Unable to write to $INI"
+}
+wait_until "the error box to say 'Unable to write to $INI'" clipboard_names_file
+wmctrl -i -c "$BOX"
+wait_exit "$APP"
+[ "$RC" -eq 0 ] || fail "the program exited with $RC after the error box"
+cmp -s "$INI" "$WORK/old" || fail "the program's settings file changed on a full disk"
+[ "$(stat -c %i "$INI")" = "$INODE" ] || fail "the program's settings file was replaced"
+others=$(find "$DISK" -mindepth 1 -maxdepth 1 ! -name DivIrozovo ! -name DivIrozovo.INI ! -name filler | wc -l)
+[ "$others" -eq 0 ] || fail "files left beside the program's settings file: $(ls -A "$DISK" | tr '\n' ' ')"
+log "ok: on a full disk the close shows 'Unable to write to ...', exits 0, and leaves the file and no temp file"
