@@ -50,6 +50,15 @@ void CatchEndingSignals()
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaction(s, &action, nullptr);
+
+    // Past a file-size limit a save must fail with an error, not end the
+    // program. A handler, unlike an ignored signal, is not passed on to the
+    // programs the launcher starts.
+    struct sigaction noop {};
+    noop.sa_handler = [](int) {};
+    sigemptyset(&noop.sa_mask);
+    noop.sa_flags = SA_RESTART;
+    sigaction(SIGXFSZ, &noop, nullptr);
 }
 
 int OnIOError(Display*)
