@@ -88,3 +88,46 @@ INODE=$(stat -c %i "$INI")
 limited "$DRIVER" write "$INI" Metrics Left 11
 expect_refused "a small change to a file larger than the limit"
 expect_unchanged "a file larger than the limit is left whole when a change cannot be saved"
+
+# 7. The program itself under the limit: its close cannot save the position,
+#    shows the error box and ends normally, and the file is left whole.
+need xdotool wmctrl xclip
+new_app_dir app
+{ printf "$OLD"; printf '[Padding]\r\n'; head -c 6000 /dev/zero | tr '\0' p; printf '\r\n'; } >"$INI"
+cp "$INI" "$WORK/old"
+INODE=$(stat -c %i "$INI")
+cat >"$WORK/limited-app" <<EOF2
+#!/bin/sh
+exec prlimit --fsize=$LIMIT -- '$APP_DIR/DivIrozovo'
+EOF2
+chmod 755 "$WORK/limited-app"
+APP_EXE=$WORK/limited-app
+mkdir -p "$WORK/bin"
+start_display
+start_app APP
+new_main_window "$APP"
+move_outer "$WIN" 300 200
+wmctrl -i -c "$WIN"
+error_box_up()
+{
+    alive "$APP" || return 0
+    BOX=$(xdotool search --all --onlyvisible --pid "$APP" --name '^Divirozovo$' 2>/dev/null | head -n 1)
+    [ -n "$BOX" ] && framed "$BOX"
+}
+wait_until "an error box after the close" error_box_up
+alive "$APP" || fail "the program ended at the file size limit without showing an error box"
+xdotool windowactivate --sync "$BOX" >/dev/null 2>&1 || xdotool windowfocus --sync "$BOX"
+box_names_file()
+{
+    xdotool key --window "$BOX" ctrl+c
+    xclip -o -selection clipboard 2>/dev/null | grep -qF "Unable to write to $APP_DIR/DivIrozovo.INI."
+}
+wait_until "the error box to say 'Unable to write to ...'" box_names_file
+wmctrl -i -c "$BOX"
+wait_exit "$APP"
+[ "$RC" -eq 0 ] || fail "the program exited with $RC at the file size limit"
+cmp -s "$INI" "$WORK/old" || fail "the program's settings file changed at the file size limit"
+[ "$(stat -c %i "$INI")" = "$INODE" ] || fail "the program's settings file was replaced"
+[ "$(other_files "$APP_DIR" DivIrozovo.INI)" -eq 1 ] ||
+    fail "files left beside the program: $(ls -A "$APP_DIR" | tr '\n' ' ')"
+log "ok: the program at the file size limit shows the error, exits 0 and leaves its file whole"
