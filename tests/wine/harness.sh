@@ -41,12 +41,15 @@ expect_file_bytes() {
 cleanup() {
     local status=$?
     set +e
-    [[ -n "${WINEPREFIX:-}" ]] && wineserver -k 2>/dev/null
+    [[ -n "${WINEPREFIX:-}" ]] && "${AS_USER[@]}" wineserver -k 2>/dev/null
     [[ -n "${OPENBOX_PID:-}" ]] && kill "$OPENBOX_PID" 2>/dev/null
     [[ -n "${XVFB_PID:-}" ]] && kill "$XVFB_PID" 2>/dev/null
     if ((status != 0)); then
         echo "--- logs of $CASE_DIR"
         tail -n 20 "$CASE_DIR"/*.log 2>/dev/null
+    else
+        # Kept for a failed case only: a copied prefix is large.
+        rm -rf "$CASE_DIR/prefix"
     fi
     exit "$status"
 }
@@ -69,24 +72,45 @@ setup_case() {
     OPENBOX_PID=$!
     wait_until "openbox to manage the screen" wm_ready
 
-    # Hard links for the read-only bulk; own copies of what Wine rewrites.
-    cp -al "$TEMPLATE" "$CASE_DIR/prefix"
-    find "$CASE_DIR/prefix" -type f \( -name '*.reg' -o -name '*.ini' \) -print0 |
-        while IFS= read -r -d '' file; do
-            cp -p "$file" "$file.copy" && mv -f "$file.copy" "$file"
-        done
+    if [[ -n "${UNPRIVILEGED:-}" && $(id -u) -eq 0 ]]; then
+        # Root ignores permission bits, and Wine keeps a file's read-only
+        # attribute in them: this case runs Wine as the unprivileged user.
+        cp -a "$TEMPLATE" "$CASE_DIR/prefix"
+        mkdir -p "$CASE_DIR/home"
+        chown -R 65534:65534 "$CASE_DIR"
+        AS_USER=(setpriv --reuid=65534 --regid=65534 --clear-groups env -u TMPDIR HOME="$CASE_DIR/home")
+    else
+        # Hard links for the read-only bulk; own copies of what Wine rewrites.
+        cp -al "$TEMPLATE" "$CASE_DIR/prefix"
+        find "$CASE_DIR/prefix" -type f \( -name '*.reg' -o -name '*.ini' \) -print0 |
+            while IFS= read -r -d '' file; do
+                cp -p "$file" "$file.copy" && mv -f "$file.copy" "$file"
+            done
+    fi
+    # Names the template's server folder; each copy gets a server of its own.
+    rm -f "$CASE_DIR/prefix/wineserver"
     export WINEPREFIX="$CASE_DIR/prefix"
     export WINEDLLOVERRIDES="mscoree,mshtml="
     export WINEDEBUG=-all
     export DIVIROZOVO_RECORDER_LOG="$(windows_path "$CASE_DIR/shell.log")"
-    wineserver -p
-    wine cmd /c exit </dev/null >"$CASE_DIR/wine-start.log" 2>&1
-
+    run_wine_server
     cp "$PROGRAM" "$CASE_DIR/app/DivIrozovo.exe"
     printf '%%PDF-1.4\n%% Zorpwell\n' >"$CASE_DIR/app/ZorpwellPindle.pdf"
     printf '%%PDF-1.4\n%% Fumbleton\n' >"$CASE_DIR/app/FumbletonPindle.pdf"
+    ((${#AS_USER[@]} == 0)) || chown -R 65534:65534 "$CASE_DIR/app"
     INI="$CASE_DIR/app/DivIrozovo.INI"
     APP_WINDOWS_DIR=$(windows_path "$CASE_DIR/app")
+}
+
+# Wine as the case's user (the test's own, or the unprivileged one).
+AS_USER=()
+as_user() { "${AS_USER[@]}" "$@"; }
+
+# Starts the prefix's server for the whole case, and Wine's helper processes
+# with their output kept off every pipe.
+run_wine_server() {
+    as_user wineserver -p
+    as_user wine cmd /c exit </dev/null >>"$CASE_DIR/wine-start.log" 2>&1
 }
 
 # The path as Wine's drive Z: shows it.
@@ -97,7 +121,7 @@ windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
 start_program() {
     local arguments=("$@")
     ((${#arguments[@]})) || arguments=(DivIrozovo.exe)
-    (cd "$CASE_DIR/app" && exec wine "${arguments[@]}" </dev/null >>"$CASE_DIR/program.log" 2>&1) &
+    (cd "$CASE_DIR/app" && exec "${AS_USER[@]}" wine "${arguments[@]}" </dev/null >>"$CASE_DIR/program.log" 2>&1) &
     PROGRAM_PID=$!
 }
 
@@ -108,14 +132,23 @@ expect_exit_0() {
     expect_eq "the program's exit code" 0 "$status"
 }
 
-# The X window (the Win32 client area) of the window with exactly CAPTION.
+# The X window (the Win32 client area) of the window with exactly CAPTION;
+# with "any", also when it is not mapped (minimised). xdotool fails now and
+# then while other windows come and go: it is simply asked again.
 find_window() {
-    timeout "$WAIT_SECONDS" xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
+    local visible=(--onlyvisible)
+    [[ "${2:-}" != any ]] || visible=()
+    found() {
+        FOUND=$(xdotool search "${visible[@]}" --name "^$1\$" 2>/dev/null | head -n 1)
+        [[ -n "$FOUND" ]]
+    }
+    wait_until "a window named $1" found "$1"
+    echo "$FOUND"
 }
 
 window_gone() { ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 
-probe() { wine "$PROBE" "$@" </dev/null 2>/dev/null | tr -d '\r'; }
+probe() { as_user wine "$PROBE" "$@" </dev/null 2>/dev/null | tr -d '\r'; }
 
 # probe_has CAPTION PATTERN: the probe's view of the window has a matching line.
 probe_has() { probe window "$1" | grep -qE -- "$2"; }

@@ -34,7 +34,7 @@ LAYOUT
 
 state_line() { probe window "$1" | grep "^$2"; }
 
-pixel() { import -window "$1" -crop "1x1+$2+$3" -format '%[hex:p{0,0}]' info: 2>/dev/null | cut -c1-6; }
+pixel() { import -window "$1" -crop "1x1+$2+$3" -depth 8 -format '%[hex:p{0,0}]' info: 2>/dev/null | cut -c1-6; }
 
 # The first start centres the window; its frame, icon, controls and focus;
 # closing saves the position into a new settings file.
@@ -57,7 +57,7 @@ case_first_start() {
         "$(expected_controls "$height" 13)" "$(grep '^control' <<<"$state")"
     wait_until "the focus on the first book's button" focus_is 'Open "Zorpwell"'
     echo "ok: the focus starts on Open \"Zorpwell\""
-    xprop -id "$window" _NET_WM_ICON | grep -q '32, 32' || fail "no 32x32 window icon"
+    xprop -id "$window" _NET_WM_ICON | grep -qF 'Icon (32 x 32)' || fail "no 32x32 window icon"
     echo "ok: the window carries the 32x32 application icon"
     expect_eq "no settings file before the end" absent "$([[ -e "$INI" ]] && echo present || echo absent)"
     expect_eq "background colour" FFFBF0 "$(pixel "$window" 3 3)"
@@ -94,8 +94,11 @@ case_keyboard() {
     wait_until "the focus back on the first book" focus_is 'Open "Zorpwell"'
     xdotool key KP_Enter
     wait_until "keypad Enter to open the first book" shell_has_lines 6
-    expect_eq "requests from the keyboard" "$(printf 'args %s\\FumbletonPindle.pdf\n' "$APP_WINDOWS_DIR" "$APP_WINDOWS_DIR"; printf 'args %s\\ZorpwellPindle.pdf' "$APP_WINDOWS_DIR")" \
-        "$(shell_lines | grep '^args')"
+    # The registered command quotes the document's full path ("%1").
+    expect_eq "requests from the keyboard" "$(
+        printf 'args "%s"\n' "$APP_WINDOWS_DIR\\FumbletonPindle.pdf" \
+            "$APP_WINDOWS_DIR\\FumbletonPindle.pdf" "$APP_WINDOWS_DIR\\ZorpwellPindle.pdf"
+    )" "$(shell_lines | grep '^args')"
     xdotool key Tab
     wait_until "the focus on Info" focus_is Info
     xdotool key space
@@ -128,7 +131,7 @@ case_shell_requests() {
     wait_until "the mail request" shell_has_lines 8
     local folder=$APP_WINDOWS_DIR
     expect_eq "requests and their working folder" "$(
-        printf 'args %s\ncwd %s\n' "$folder\\ZorpwellPindle.pdf" "$folder" \
+        printf 'args "%s"\ncwd %s\n' "$folder\\ZorpwellPindle.pdf" "$folder" \
             "$folder\\FumbletonPindle.pdf" "$folder" "$folder\\ZorpwellPindle.pdf" "$folder" \
             "mailto:tamswick@pindle-books.example" "$folder"
     )" "$(shell_lines)"
@@ -143,7 +146,7 @@ case_shell_requests() {
     click "$MAIN_CAPTION" "$window" 'Open "Fumbleton"'
     click "$MAIN_CAPTION" "$window" 'email the author'
     wait_until "the mail request" shell_has_lines 2
-    expect_eq "only the mail request was carried out" "args mailto:tamswick@pindle-books.example" \
+    expect_eq "only the mail request was carried out" 'args "mailto:tamswick@pindle-books.example"' \
         "$(shell_lines | grep '^args')"
     window_gone "$APP_TITLE" || fail "an error box appeared"
     probe_has "$MAIN_CAPTION" '^visible=1 enabled=1' || fail "the window is not ready for input"
@@ -279,7 +282,7 @@ case_minimised() {
     wait_until "the window minimised" probe_has "$MAIN_CAPTION" 'iconic=1 zoomed=0$'
     echo "ok: started minimised"
     local window
-    window=$(timeout "$WAIT_SECONDS" xdotool search --sync --name "^$MAIN_CAPTION\$" | head -n 1)
+    window=$(find_window "$MAIN_CAPTION" any)
     close_window "$window"
     expect_exit_0
     expect_file_bytes "the restored position saved" "$INI" '[Metrics]\r\nLeft=319\r\nTop=289\r\n'
@@ -288,9 +291,11 @@ case_minimised() {
 # A read-only settings file: the window opens where it says; at the end the
 # write error shows once, the file keeps its bytes and the program exits 0.
 case_read_only_settings() {
-    setup_case
+    UNPRIVILEGED=1 setup_case
     printf '[Metrics]\r\nLeft=100\r\nTop=60\r\n' >"$INI"
-    (cd "$CASE_DIR/app" && wine cmd /c attrib +r DivIrozovo.INI </dev/null >>"$CASE_DIR/attrib.log" 2>&1)
+    ((${#AS_USER[@]} == 0)) || chown 65534:65534 "$INI"
+    (cd "$CASE_DIR/app" && as_user wine cmd /c attrib +r DivIrozovo.INI </dev/null >>"$CASE_DIR/attrib.log" 2>&1)
+    expect_eq "attrib +r took the write bits" "" "$(find "$INI" -perm /222)"
     start_program
     local window box dx dy
     window=$(find_window "$MAIN_CAPTION")
@@ -316,7 +321,7 @@ case_end_session() {
     setup_case
     start_program
     find_window "$MAIN_CAPTION" >/dev/null
-    wineboot --end-session </dev/null >>"$CASE_DIR/wineboot.log" 2>&1 || true
+    as_user wineboot --end-session </dev/null >>"$CASE_DIR/wineboot.log" 2>&1 || true
     expect_exit_0
     expect_file_bytes "the position saved at the end of the session" "$INI" '[Metrics]\r\nLeft=319\r\nTop=289\r\n'
 }
@@ -326,9 +331,9 @@ case_end_session() {
 case_dense_screen() {
     setup_case
     wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 120 /f </dev/null >>"$CASE_DIR/reg.log" 2>&1
+    # The density is read when the session starts.
     wineserver -k
-    wineserver -p
-    wine cmd /c exit </dev/null >>"$CASE_DIR/wine-start.log" 2>&1
+    run_wine_server
     start_program
     local window state height
     window=$(find_window "$MAIN_CAPTION")
