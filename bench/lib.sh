@@ -47,7 +47,7 @@ BENCH_PIDS=()
 bench_xvfb() {
     local n i
     for ((n = 90; n < 190; n++)); do
-        [[ -e "/tmp/.X$n-lock" || -e "/tmp/.X11-unix/X$n" ]] && continue
+        DISPLAY=":$n" xprop -root >/dev/null 2>&1 && continue # taken (a stale lock makes Xvfb exit below)
         Xvfb ":$n" -screen 0 1280x1024x24 -noreset -nolisten tcp >"$B/xvfb.$1.log" 2>&1 &
         local pid=$!
         for i in $(seq 100); do
@@ -87,7 +87,7 @@ bench_cleanup() {
 
 # The environment every subject runs in: a private home and folder, the recorder first on PATH.
 bench_env() {
-    mkdir -p "$B/home" "$B/work"
+    mkdir -p "$B/home" "$B/cwd"
     export HOME="$B/home"
     export PATH="$B/bin:$PATH"
     export BENCH_OPENER_LOG="$B/opener.log"

@@ -19,6 +19,8 @@
  * candidate when it is created, so that no drawing after the map can be missed. After the map the
  * first painting is taken as finished at the last damage report that is followed by QUIET ms
  * without any (default 300). Damage on a window covers drawing into its child windows too.
+ * Under load a window manager can map the window before the probe has selected its events; the
+ * probe then finds it mapped when it looks, says late=1, and takes the map time from then.
  *
  * The command is then ended with SIGTERM (or WM_DELETE_WINDOW with -w, SIGTERM 3 s later if it
  * is still there) and reaped with wait4.
@@ -108,11 +110,11 @@ static long window_pid_netwm(Window w)
 
 static long window_pid_xres(Window w)
 {
-    XResClientIdSpec spec = {w, XRES_CLIENT_ID_PID_MASK};
+    XResClientIdSpec query = {w, XRES_CLIENT_ID_PID_MASK};
     long num = 0;
     XResClientIdValue* ids = NULL;
     long pid = -1;
-    if (XResQueryClientIds(dpy, 1, &spec, &num, &ids) == Success) {
+    if (XResQueryClientIds(dpy, 1, &query, &num, &ids) == Success) {
         for (long i = 0; i < num; i++)
             if (XResGetClientIdType(&ids[i]) == XRES_CLIENT_ID_PID) pid = XResGetClientPid(&ids[i]);
         XResClientIdsDestroy(num, ids);
@@ -244,6 +246,28 @@ static void write_ppm(Window w, const char* path)
     XDestroyImage(im);
 }
 
+/* A candidate window is mapped: is it the command's? */
+static int consider(Window w, int have_xres, Window* win, const char** pidsrc, double* t_map)
+{
+    int known = 0;
+    for (int i = 0; i < ncand; i++)
+        if (cand[i].w == w) known = 1;
+    if (!known) return 0;
+    long pid = window_pid_netwm(w);
+    *pidsrc = "netwm";
+    if (pid <= 0 && have_xres) {
+        pid = window_pid_xres(w);
+        *pidsrc = "xres";
+    }
+    if (pid > 0 && is_ours(pid)) {
+        *win = w;
+        *t_map = now_ms();
+        return 1;
+    }
+    *pidsrc = "none";
+    return 0;
+}
+
 static void usage(void)
 {
     fprintf(stderr,
@@ -321,7 +345,7 @@ int main(int argc, char** argv)
     Window win = None;
     const char* pidsrc = "none";
     double t_map = -1, t_last = -1, t_first = -1;
-    int ndamage = 0, exited = 0, status = 0;
+    int ndamage = 0, exited = 0, status = 0, late = 0;
     struct rusage ru;
     memset(&ru, 0, sizeof ru);
 
@@ -330,7 +354,10 @@ int main(int argc, char** argv)
         double t = now_ms();
         if (t - t0 > timeout * 1e3) break;
         if (win != None && t_last >= 0 && t - t_last >= quiet) break;
-        if (win != None && t_last < 0 && t - t_map >= timeout * 1e3) break;
+        if (win != None && t_last < 0 && late && t - t_map >= quiet) {
+            t_last = t_first = t_map; /* painted before it was seen: count it as painted then */
+            break;
+        }
         if (wait4(child, &status, WNOHANG, &ru) == child) {
             exited = 1;
             break;
@@ -345,25 +372,15 @@ int main(int argc, char** argv)
                 cand[ncand].w = w;
                 cand[ncand].damage = XDamageCreate(dpy, w, XDamageReportRawRectangles);
                 ncand++;
-                XFlush(dpy);
+                /* A window manager may have mapped it (inside its frame) before our selection
+                 * took effect: then no MapNotify comes, so look. */
+                XWindowAttributes wa;
+                if (win == None && XGetWindowAttributes(dpy, w, &wa) && wa.map_state != IsUnmapped &&
+                    consider(w, have_xres, &win, &pidsrc, &t_map))
+                    late = 1;
             } else if (ev.type == MapNotify && win == None &&
                        (ev.xmap.event == ev.xmap.window || ev.xmap.event == root)) {
-                Window w = ev.xmap.window;
-                int known = 0;
-                for (int i = 0; i < ncand; i++)
-                    if (cand[i].w == w) known = 1;
-                if (!known) continue;
-                long pid = window_pid_netwm(w);
-                pidsrc = "netwm";
-                if (pid <= 0 && have_xres) {
-                    pid = window_pid_xres(w);
-                    pidsrc = "xres";
-                }
-                if (pid > 0 && is_ours(pid)) {
-                    win = w;
-                    t_map = now_ms();
-                } else
-                    pidsrc = "none";
+                consider(ev.xmap.window, have_xres, &win, &pidsrc, &t_map);
             } else if (ev.type == damage_ev + XDamageNotify) {
                 XDamageNotifyEvent* de = (XDamageNotifyEvent*)&ev;
                 if (win != None && de->drawable == win) {
@@ -502,8 +519,8 @@ int main(int argc, char** argv)
     if (painted) printf("%.3f", t_first - t0); else printf("NA");
     printf(" paint_ms=");
     if (painted) printf("%.3f", t_last - t0); else printf("NA");
-    printf(" damage=%d cpu_ms=%.1f user_ms=%.1f sys_ms=%.1f maxrss_kb=%ld ended=%s status=%d",
-           ndamage, cpu, ru.ru_utime.tv_sec * 1e3 + ru.ru_utime.tv_usec / 1e3,
+    printf(" late=%d damage=%d cpu_ms=%.1f user_ms=%.1f sys_ms=%.1f maxrss_kb=%ld ended=%s status=%d",
+           late, ndamage, cpu, ru.ru_utime.tv_sec * 1e3 + ru.ru_utime.tv_usec / 1e3,
            ru.ru_stime.tv_sec * 1e3 + ru.ru_stime.tv_usec / 1e3, ru.ru_maxrss, ended, status);
     if (idle > 0)
         printf(" idle_s=%g threads=%d vcsw=%ld ivcsw=%ld idle_damage=%d", idle, threads, v1 - v0,

@@ -88,6 +88,10 @@ class Runs:
     def median(self, wm, label, metric):
         return med(self.values(wm, label, metric))
 
+    def minimum(self, wm, label, metric):
+        xs = [x for x in self.values(wm, label, metric) if x is not None]
+        return min(xs) if xs else None
+
     def ratio(self, wm, a, b, metric):
         """Median over rounds of a/b, both from the same round."""
         ra, rb = self.v.get((wm, a), {}), self.v.get((wm, b), {})
@@ -266,8 +270,8 @@ def lab_ref(v):
 def lab_tables(lab, lab_ir, checks, lang):
     out = ["\n**Start-up lab** (the bare FLTK window; each variant against its reference: `base`, or "
            "`own-display`, or `own-display,fonts,fc-prepend` for the variants that start with it)\n",
-           "| variant | what | Ir to paint (M) | Ir saved | paint ms (no WM) | ÷ reference | paint ms (openbox) "
-           "| ÷ reference | CPU ms (no WM) | peak RSS MB |",
+           "| variant | what | Ir to paint (M) | Ir saved | paint ms, no WM: median (min) | ÷ reference "
+           "| paint ms, openbox: median (min) | ÷ reference | CPU ms (no WM) | peak RSS MB |",
            "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|"]
     labels = [v for v in LAB_DESC if v in lab.labels] + [v for v in lab.labels if v not in LAB_DESC]
     for v in labels:
@@ -278,8 +282,9 @@ def lab_tables(lab, lab_ir, checks, lang):
             saved = (lab_ir.get("base", 0) - irv) / 1e6 if lab_ir.get("base") and irv else None
         out.append(
             f"| `{v}` | {LAB_DESC.get(v, '')} | {fmt(irv / 1e6 if irv else None)} "
-            f"| {fmt(saved)} | {fmt(lab.median('none', v, 'paint_ms'))} "
-            f"| {fmt_ratio(lab.ratio('none', v, ref, 'paint_ms'))} | {fmt(lab.median('openbox', v, 'paint_ms'))} "
+            f"| {fmt(saved)} | {fmt(lab.median('none', v, 'paint_ms'))} ({fmt(lab.minimum('none', v, 'paint_ms'))}) "
+            f"| {fmt_ratio(lab.ratio('none', v, ref, 'paint_ms'))} "
+            f"| {fmt(lab.median('openbox', v, 'paint_ms'))} ({fmt(lab.minimum('openbox', v, 'paint_ms'))}) "
             f"| {fmt_ratio(lab.ratio('openbox', v, ref, 'paint_ms'))} | {fmt(lab.median('none', v, 'cpu_ms'))} "
             f"| {fmt((lab.median('none', v, 'maxrss_kb') or 0) / 1024)} |")
     if checks:

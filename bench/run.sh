@@ -70,7 +70,7 @@ D_OB="$XVFB_DISPLAY"
 bench_openbox "$D_OB"
 log "displays: no window manager $D_NONE, openbox $D_OB"
 bench_env
-cd "$B/work"
+cd "$B/cwd"
 display_of() { [[ "$1" == openbox ]] && echo "$D_OB" || echo "$D_NONE"; }
 
 {

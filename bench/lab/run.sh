@@ -28,7 +28,7 @@ if [[ -z "${D_NONE:-}" || -z "${D_OB:-}" ]]; then
     bench_openbox "$D_OB"
 fi
 bench_env
-cd "$B/work"
+cd "$B/cwd"
 
 # name = the lab program's flags (or a floor program)
 VARIANTS=(base xmod-none lc-c-back compose-null no-xim no-xim-always fc-small-all
@@ -84,7 +84,7 @@ fi
 # Checks. Keys are sent one at a time with a pause, so each is handled before the next.
 KEYS='xdotool windowfocus --sync $WIN; sleep 0.2
 for k in Tab space Return Escape a eacute shift+Tab space; do xdotool key $k; sleep 0.1; done
-xdotool key alt+F4; sleep 0.3'
+sleep 0.4; xdotool key alt+F4; sleep 0.5'
 : >"$R/lab_checks.txt"
 mkdir -p "$R/lab"
 for v in "${VARIANTS[@]}"; do
