@@ -7,24 +7,26 @@ using vcl::win32::Check;
 
 namespace {
 
-// Every monitor's bounds, the primary one first.
+// Adds one monitor's bounds to the list in Data, the primary one first.
+BOOL CALLBACK AddMonitor(HMONITOR Monitor, HDC, LPRECT, LPARAM Data)
+{
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoA(Monitor, &info)) return FALSE;
+    auto* list = reinterpret_cast<std::vector<TRect>*>(Data);
+    const TRect bounds{info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right,
+                       info.rcMonitor.bottom};
+    if (info.dwFlags & MONITORINFOF_PRIMARY)
+        list->insert(list->begin(), bounds);
+    else
+        list->push_back(bounds);
+    return TRUE;
+}
+
 std::vector<TRect> Monitors()
 {
     std::vector<TRect> monitors;
-    auto collect = [](HMONITOR Monitor, HDC, LPRECT, LPARAM Data) -> BOOL {
-        MONITORINFO info = {};
-        info.cbSize = sizeof info;
-        if (!GetMonitorInfoA(Monitor, &info)) return FALSE;
-        auto* list = reinterpret_cast<std::vector<TRect>*>(Data);
-        const TRect bounds{info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right,
-                           info.rcMonitor.bottom};
-        if (info.dwFlags & MONITORINFOF_PRIMARY)
-            list->insert(list->begin(), bounds);
-        else
-            list->push_back(bounds);
-        return TRUE;
-    };
-    Check(EnumDisplayMonitors(nullptr, nullptr, collect, reinterpret_cast<LPARAM>(&monitors)),
+    Check(EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors)),
           "EnumDisplayMonitors");
     return monitors;
 }

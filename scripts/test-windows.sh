@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the two Windows configurations and runs their tests: the x86_64 build
+# under Wine (the unit tests, the settings store on the system's profile
+# functions, the real program under Xvfb and openbox), and the check of the
+# i686 release executable, which cannot run here.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+for preset in mingw-x64 mingw-i686; do
+    echo "=== configure and build $preset"
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset"
+done
+
+status=0
+echo "=== tests of mingw-x64 under Wine"
+ctest --preset mingw-x64 -j2 || status=1
+# The unit tests' Wine server outlives them by a minute: not past this script.
+if [[ -d build/mingw-x64/wine-prefix ]]; then
+    WINEPREFIX="$PWD/build/mingw-x64/wine-prefix" wineserver -k 2>/dev/null || true
+fi
+
+echo "=== check of the mingw-i686 release executable"
+ctest --test-dir build/mingw-i686 --output-on-failure || status=1
+exit "$status"
