@@ -25,8 +25,5 @@ reg 'HKCR\DivIrozovoTestPdf\shell\open\command' /ve /d "$command"
 reg 'HKCR\mailto' /ve /d 'URL:MailTo Protocol'
 reg 'HKCR\mailto' /v 'URL Protocol' /d ''
 reg 'HKCR\mailto\shell\open\command' /ve /d "$command"
-# Windows measures "MS Sans Serif" at -11 pixels 13 pixels high, as the
-# layout assumes; Wine's own stand-in measures 12, Liberation Sans 13.
-reg 'HKCU\Software\Wine\Fonts\Replacements' /v 'MS Sans Serif' /d 'Liberation Sans'
 wineserver -w
 echo "prefix ready: $prefix"

@@ -58,20 +58,6 @@ RECT OuterRect(HWND Window)
     return rect;
 }
 
-HWND CreateChild(HWND Parent, const char* Class, DWORD Style, const TControl& Control, int Id)
-{
-    return Check(
-        CreateWindowExA(0, Class, Control.Caption.c_str(), WS_CHILD | WS_VISIBLE | Style,
-                        Control.Left, Control.Top, Control.Width, Control.Height, Parent,
-                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id)), Instance(), nullptr),
-        "CreateWindowExA");
-}
-
-void SetFont(HWND Window, HFONT Face)
-{
-    SendMessageA(Window, WM_SETFONT, reinterpret_cast<WPARAM>(Face), FALSE);
-}
-
 void FocusOn(HWND Control)
 {
     CheckCleared([&] { return SetFocus(Control); }, "SetFocus");
@@ -143,26 +129,10 @@ void TForm::Impl::AddControl(TControl& Control, int Id)
         ControlFonts.push_back(CreateFontFor(Control.Font));
         font = ControlFonts.back().get();
     }
-    HWND window = nullptr;
-    if (const auto* button = dynamic_cast<const TBitBtn*>(&Control)) {
-        const DWORD tabStop = button->TabOrder >= 0 ? WS_TABSTOP : 0;
-        window = CreateChild(Window, WC_BUTTONA, BS_PUSHBUTTON | tabStop, Control, Id);
-        if (!button->Glyph.empty()) {
-            Glyphs.push_back(LoadGlyph(button->Glyph, button->NumGlyphs));
-            BUTTON_IMAGELIST glyph = {
-                Glyphs.back().get(), {1, 1, 1, 1}, BUTTON_IMAGELIST_ALIGN_LEFT};
-            Check(SendMessageA(window, BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&glyph)),
-                  "BCM_SETIMAGELIST");
-        }
-    } else {
-        assert(dynamic_cast<const TLabel*>(&Control) && "a control kind without a native peer");
-        // A single line, clicks reported, '&' shown as is.
-        window = CreateChild(Window, WC_STATICA, SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY,
-                             Control, Id);
-    }
-    SetFont(window, font);
+    NativeControl native = CreateControl(Window, Control, Id, font);
+    if (native.Glyph) Glyphs.push_back(std::move(native.Glyph));
     const TColor color = Control.ParentFont ? TColor(clWindowText) : Control.Font.Color;
-    Children.push_back({window, &Control, ColorRef(color)});
+    Children.push_back({native.Window, &Control, ColorRef(color)});
 }
 
 const TForm::Impl::Child* TForm::Impl::Find(HWND Control) const

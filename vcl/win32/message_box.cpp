@@ -1,6 +1,5 @@
 // The modal message dialog and the standard error box.
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "core/backend.h"
@@ -199,28 +198,6 @@ bool IsCopyKey(const MSG& Message, HWND Dialog)
     return Message.message == WM_KEYDOWN && Message.wParam == 'C' && down(VK_CONTROL) &&
            !down(VK_SHIFT) && !down(VK_MENU) &&
            (Message.hwnd == Dialog || IsChild(Dialog, Message.hwnd));
-}
-
-void CopyToClipboard(HWND Owner, const std::string& Text)
-{
-    Check(OpenClipboard(Owner), "OpenClipboard");
-    struct Close {
-        ~Close() { CloseClipboard(); }
-    } close;
-    Check(EmptyClipboard(), "EmptyClipboard");
-    const HGLOBAL memory = Check(GlobalAlloc(GMEM_MOVEABLE, Text.size() + 1), "GlobalAlloc");
-    char* bytes = static_cast<char*>(GlobalLock(memory));
-    if (!bytes) {
-        GlobalFree(memory);
-        ThrowLastError("GlobalLock");
-    }
-    std::memcpy(bytes, Text.c_str(), Text.size() + 1);
-    CheckCleared([&] { return GlobalUnlock(memory); }, "GlobalUnlock");
-    // From here on the clipboard owns the memory.
-    if (!SetClipboardData(CF_TEXT, memory)) {
-        GlobalFree(memory);
-        ThrowLastError("SetClipboardData");
-    }
 }
 
 // The owner stays disabled and the dialog exists while this is alive.

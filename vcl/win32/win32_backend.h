@@ -113,6 +113,18 @@ private:
     HGDIOBJ old;
 };
 
+// clipboard.cpp
+// Replaces the clipboard's content with Text, as 8-bit text (CF_TEXT).
+void CopyToClipboard(HWND Owner, const std::string& Text);
+
+// controls.cpp
+struct NativeControl {
+    HWND Window = nullptr;
+    ImageList Glyph;  // a button's glyph, owned by whoever keeps the button
+};
+// The control as a child window of Parent, with the given ID and font.
+NativeControl CreateControl(HWND Parent, const TControl& Control, int Id, HFONT Face);
+
 // display.cpp
 // The executable's module, owner of its resources and window classes.
 HINSTANCE Instance();
