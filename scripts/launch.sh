@@ -21,12 +21,13 @@ if have_display; then
     exec "$program"
 fi
 
-display=":71"
-Xvfb "$display" -screen 0 1024x768x24 -noreset >/dev/null 2>&1 &
+# Xvfb picks a free display number and writes it to the descriptor given.
+number_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset 3>"$number_file" >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-export DISPLAY="$display"
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+trap 'kill $xvfb 2>/dev/null || true; rm -f "$number_file"' EXIT
+for _ in $(seq 100); do [[ -s "$number_file" ]] && break; sleep 0.1; done
+export DISPLAY=":$(head -n 1 "$number_file")"
 openbox >/dev/null 2>&1 &
 "$program" &
 launcher=$!
