@@ -50,6 +50,7 @@ cleanup() {
     else
         # Kept for a failed case only: a copied prefix is large.
         rm -rf "$CASE_DIR/prefix"
+        [[ -z "${TEMPORARY_CASE_DIR:-}" ]] || rm -rf "$TEMPORARY_CASE_DIR" "$CASE_LINK"
     fi
     exit "$status"
 }
@@ -60,9 +61,22 @@ wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window 
 # A display of its own (Xvfb picks a free number), openbox on it, and a copy
 # of the prepared prefix with its server kept running for the whole test.
 setup_case() {
+    [[ -L "$CASE_DIR" ]] && rm -rf "$(readlink "$CASE_DIR")"
     rm -rf "$CASE_DIR"
     mkdir -p "$CASE_DIR/app"
     trap cleanup EXIT
+    if [[ -n "${UNPRIVILEGED:-}" && $(id -u) -eq 0 ]] &&
+        ! setpriv --reuid=65534 --regid=65534 --clear-groups test -x "$CASE_DIR"; then
+        # The unprivileged user cannot reach the build folder: a temporary
+        # folder it can reach holds the case, linked from the usual place.
+        TEMPORARY_CASE_DIR=$(mktemp -d)
+        chmod 755 "$TEMPORARY_CASE_DIR"
+        rm -rf "$CASE_DIR"
+        ln -s "$TEMPORARY_CASE_DIR" "$CASE_DIR"
+        CASE_LINK=$CASE_DIR
+        CASE_DIR=$TEMPORARY_CASE_DIR
+        mkdir -p "$CASE_DIR/app"
+    fi
     Xvfb -displayfd 3 -screen 0 "${SCREEN_SIZE:-1024x768}x24" -noreset -nolisten tcp \
         3>"$CASE_DIR/display" </dev/null >"$CASE_DIR/xvfb.log" 2>&1 &
     XVFB_PID=$!
@@ -75,6 +89,8 @@ setup_case() {
     if [[ -n "${UNPRIVILEGED:-}" && $(id -u) -eq 0 ]]; then
         # Root ignores permission bits, and Wine keeps a file's read-only
         # attribute in them: this case runs Wine as the unprivileged user.
+        cp "$PROBE" "$CASE_DIR/probe.exe"
+        PROBE=$CASE_DIR/probe.exe
         cp -a "$TEMPLATE" "$CASE_DIR/prefix"
         mkdir -p "$CASE_DIR/home"
         chown -R 65534:65534 "$CASE_DIR"

@@ -60,6 +60,15 @@ case_first_start() {
     xprop -id "$window" _NET_WM_ICON | grep -qF 'Icon (32 x 32)' || fail "no 32x32 window icon"
     echo "ok: the window carries the 32x32 application icon"
     expect_eq "no settings file before the end" absent "$([[ -e "$INI" ]] && echo present || echo absent)"
+    # The Info glyph: its first image (a red mark), olive shown as transparent.
+    local info at size colours
+    info=$(grep -F 'text=Info' <<<"$state")
+    at=$(sed -E 's/.* at=([0-9]+),([0-9]+) .*/\1+\2/' <<<"$info")
+    size=$(sed -E 's/.* size=([0-9]+x[0-9]+) .*/\1/' <<<"$info")
+    colours=$(import -window "$window" -crop "$size+$at" -depth 8 -format '%c' histogram:info: 2>/dev/null)
+    grep -q '#FF0000' <<<"$colours" || fail "the Info button shows no red glyph"
+    ! grep -q '#808000' <<<"$colours" || fail "the glyph's transparent olive shows"
+    echo "ok: the Info button shows its glyph, olive transparent"
     expect_eq "background colour" FFFBF0 "$(pixel "$window" 3 3)"
     expect_eq "colour inside the title label's box" FFFBF0 "$(pixel "$window" 46 8)"
     close_window "$window"
