@@ -40,7 +40,8 @@ add_test(NAME wine.prefix
                  "${runs}/template" "$<TARGET_FILE:divirozovo_recorder>")
 set_tests_properties(wine.prefix PROPERTIES FIXTURES_SETUP wine_prefix TIMEOUT 300)
 
-foreach(case first_start keyboard shell_requests info_dialog stored_position scroll_bars
+foreach(case first_start keyboard shell_requests info_dialog info_dialog_wrapped stored_position
+             scroll_bars
              maximised minimised read_only_settings end_session dense_screen)
     add_test(NAME wine.program.${case}
              COMMAND "${DIVIROZOVO_BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/wine/program-test.sh" ${case}

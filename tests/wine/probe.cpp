@@ -6,6 +6,7 @@
 //                          exits with its exit code
 //   probe textheight FACE HEIGHT  the height (tmHeight) of a line of text in
 //                          that font, as the program measures its window font
+//   probe messagefont      the same for the system's message font
 // A window that does not exist prints nothing and exits 1.
 #include <windows.h>
 
@@ -104,13 +105,9 @@ int Launch(int Show, char* Exe)
     return static_cast<int>(code);
 }
 
-int ShowTextHeight(const char* Face, int Height)
+int ShowTextHeight(const LOGFONTA& Font)
 {
-    LOGFONTA font = {};
-    font.lfHeight = Height;
-    font.lfCharSet = DEFAULT_CHARSET;
-    lstrcpynA(font.lfFaceName, Face, LF_FACESIZE);
-    const HFONT handle = CreateFontIndirectA(&font);
+    const HFONT handle = CreateFontIndirectA(&Font);
     const HDC dc = GetDC(nullptr);
     if (!handle || !dc) return 1;
     SelectObject(dc, handle);
@@ -126,8 +123,19 @@ int main(int argc, char** argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "launch") == 0)
         return Launch(std::atoi(argv[2]), argv[3]);
-    if (argc == 4 && std::strcmp(argv[1], "textheight") == 0)
-        return ShowTextHeight(argv[2], std::atoi(argv[3]));
+    if (argc == 4 && std::strcmp(argv[1], "textheight") == 0) {
+        LOGFONTA font = {};
+        font.lfHeight = std::atoi(argv[3]);
+        font.lfCharSet = DEFAULT_CHARSET;
+        lstrcpynA(font.lfFaceName, argv[2], LF_FACESIZE);
+        return ShowTextHeight(font);
+    }
+    if (argc == 2 && std::strcmp(argv[1], "messagefont") == 0) {
+        NONCLIENTMETRICSA metrics = {};
+        metrics.cbSize = sizeof metrics;
+        if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return 1;
+        return ShowTextHeight(metrics.lfMessageFont);
+    }
     if (argc != 3) return 2;
     const HWND window = FindWindowA(nullptr, argv[2]);
     if (!window) return 1;

@@ -211,6 +211,46 @@ case_info_dialog() {
     expect_file_bytes "position saved after the messages" "$INI" '[Metrics]\r\nLeft=319\r\nTop=289\r\n'
 }
 
+# On a 640x480 screen lines wider than 320 pixels wrap: the message grows
+# taller and no wider than half the screen plus its icon and margins; it is
+# still centred, and Ctrl+C still copies the text as it is, unwrapped.
+case_info_dialog_wrapped() {
+    SCREEN_SIZE=640x480 setup_case
+    start_program
+    local window dialog state
+    window=$(find_window "$MAIN_CAPTION")
+    click "$MAIN_CAPTION" "$window" Info
+    dialog=$(find_window Information)
+    state=$(probe window Information)
+    echo "$state"
+    read -r _ left top width height <<<"$(grep '^rect' <<<"$state")"
+    expect_eq "centred on the small screen" "$(((640 - width) / 2)) $(((480 - height) / 2))" "$left $top"
+    # Unwrapped, the 30 lines and the margin above them put the button's
+    # top at about 32 lines; a wrapped line moves it down one more.
+    local line button_top
+    line=$(probe messagefont)
+    button_top=$(grep '^control' <<<"$state" | sed -E 's/.* at=[0-9]+,([0-9]+) .*/\1/')
+    ((button_top >= 33 * line)) || fail "OK at $button_top with $line-pixel lines: no line wrapped"
+    ((width < 640)) || fail "the message is wider than the screen"
+    echo "ok: lines wrapped at half the screen (${width}x$height, OK at $button_top)"
+    local rule=---------------------------
+    {
+        printf '%s\nInformation\n%s\n' "$rule" "$rule"
+        tr -d '\r' <"$RESOURCES/SeriesText.txt"
+        tr -d '\r' <"$RESOURCES/ReadingTipsText.txt"
+        printf '\n%s\nOK   \n%s\n' "$rule" "$rule"
+    } >"$CASE_DIR/expected-clipboard.txt"
+    activate "$dialog"
+    xdotool key ctrl+c
+    clipboard_is() { xclip -o -selection clipboard 2>/dev/null | cmp -s - "$CASE_DIR/expected-clipboard.txt"; }
+    wait_until "the unwrapped text on the clipboard" clipboard_is
+    echo "ok: Ctrl+C copies the text unwrapped"
+    xdotool key Escape
+    wait_until "Escape to dismiss the message" window_gone Information
+    close_window "$window"
+    expect_exit_0
+}
+
 # frame_offset: the client area's offset from the outer frame, "DX DY".
 frame_offset() {
     local state rect client
@@ -361,7 +401,8 @@ case_dense_screen() {
 }
 
 case "$CASE" in
-    first_start | keyboard | shell_requests | info_dialog | stored_position | scroll_bars | \
+    first_start | keyboard | shell_requests | info_dialog | info_dialog_wrapped | \
+        stored_position | scroll_bars | \
         maximised | minimised | read_only_settings | end_session | dense_screen)
         "case_$CASE"
         ;;
