@@ -261,7 +261,7 @@ frame_offset() {
 }
 
 # A stored position is where the window opens; a move is saved; a missing
-# top is centred.
+# top is centred. Closed once through the window manager, once with Alt+F4.
 case_stored_position() {
     setup_case
     printf '[Metrics]\r\nLeft=$7B\r\nTop=77\r\n' >"$INI"
@@ -281,7 +281,8 @@ case_stored_position() {
     start_program
     window=$(find_window "$MAIN_CAPTION")
     expect_eq "left from the file, top centred" "rect 40 289 386 190" "$(state_line "$MAIN_CAPTION" rect)"
-    close_window "$window"
+    activate "$window"
+    xdotool key alt+F4
     expect_exit_0
     expect_file_bytes "both keys saved" "$INI" '[Metrics]\r\nLeft=40\r\nTop=289\r\n'
 }
