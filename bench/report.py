@@ -317,11 +317,11 @@ def chart(runs, ir, path):
     import matplotlib.pyplot as plt
 
     subjects = [s for s in ORDER if runs.n("none", s) or runs.n("openbox", s)]
-    fig, axes = plt.subplots(1, 3, figsize=(13, 4.2))
+    fig, axes = plt.subplots(1, 4, figsize=(16, 4.2))
     metrics = [("paint_ms", "time to first paint (ms)", 1), ("cpu_ms", "CPU to first paint (ms)", 1),
                ("maxrss_kb", "peak RSS (MB)", 1 / 1024)]
     width = 0.38
-    for ax, (m, title, scale) in zip(axes, metrics):
+    for ax, (m, title, scale) in zip(axes[:3], metrics):
         for i, wm in enumerate(WMS):
             vals = [(runs.median(wm, s, m) or 0) * scale for s in subjects]
             xs = [j + (i - 0.5) * width for j in range(len(subjects))]
@@ -335,6 +335,17 @@ def chart(runs, ir, path):
         ax.set_xticklabels([NAMES[s] for s in subjects], rotation=35, ha="right", fontsize=8)
         ax.set_title(title, fontsize=10)
         ax.grid(axis="y", alpha=0.3)
+    ax = axes[3]
+    vals = [(ir.get(s) or 0) / 1e6 for s in subjects]
+    bars = ax.bar(range(len(subjects)), vals, 0.6, color="#55a868")
+    for j, s in enumerate(subjects):
+        if s == "launcher":
+            bars[j].set_edgecolor("black")
+            bars[j].set_linewidth(1.5)
+    ax.set_xticks(range(len(subjects)))
+    ax.set_xticklabels([NAMES[s] for s in subjects], rotation=35, ha="right", fontsize=8)
+    ax.set_title("instructions to first paint (M, callgrind, no WM)", fontsize=10)
+    ax.grid(axis="y", alpha=0.3)
     axes[0].legend(fontsize=8)
     fig.suptitle("Start-up to first paint under Xvfb (medians)", fontsize=11)
     fig.tight_layout()

@@ -125,50 +125,33 @@ const char* kLauncherRules = R"(<?xml version="1.0"?>
 </fontconfig>
 )";
 
-// A self-contained configuration: only the folders of the fonts the window can use, the
-// system's cache folder (its caches are valid for those folders), and the rendering settings
-// that the system configuration gives these fonts here (antialias, slight hinting, default LCD
-// filter, DejaVu for "sans").
-const char* kFewDirs = R"(<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
-<fontconfig>
-  <dir>/usr/share/fonts/truetype/dejavu</dir>
-  <dir>/usr/share/fonts/truetype/liberation</dir>
-  <dir>/usr/share/fonts/opentype/urw-base35</dir>
-  <dir>/usr/share/fonts/opentype/comic-neue</dir>
-  <cachedir>/var/cache/fontconfig</cachedir>
-</fontconfig>
-)";
-const char* kAllDirs = R"(<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
-<fontconfig>
-  <dir>/usr/share/fonts</dir>
-  <dir>/usr/local/share/fonts</dir>
-  <dir prefix="xdg">fonts</dir>
-  <cachedir>/var/cache/fontconfig</cachedir>
-  <cachedir prefix="xdg">fontconfig</cachedir>
-</fontconfig>
-)";
-const char* kSmallConfig = R"(<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
-<fontconfig>
-  <match target="pattern"><test name="family"><string>sans</string></test>
-    <edit name="family" mode="assign" binding="same"><string>sans-serif</string></edit></match>
-  <match target="pattern"><test qual="any" name="family"><string>sans-serif</string></test>
-    <edit name="family" mode="prepend" binding="weak"><string>DejaVu Sans</string></edit></match>
-  <match target="pattern"><test name="family" qual="first"><string>Book Antiqua</string></test>
-    <edit name="family" mode="prepend" binding="strong"><string>P052</string></edit></match>
-  <match target="pattern"><test name="family" qual="first"><string>MS Sans Serif</string></test>
-    <edit name="family" mode="prepend" binding="strong"><string>Liberation Sans</string></edit></match>
-  <match target="pattern"><test name="family" qual="first"><string>Arial</string></test>
-    <edit name="family" mode="prepend" binding="strong"><string>Liberation Sans</string></edit></match>
-  <match target="pattern"><test name="family" qual="first"><string>Comic Sans MS</string></test>
-    <edit name="family" mode="prepend" binding="strong"><string>Comic Neue</string></edit></match>
-  <match target="pattern"><edit name="antialias" mode="append"><bool>true</bool></edit></match>
-  <match target="pattern"><edit name="hintstyle" mode="append"><const>hintslight</const></edit></match>
-  <match target="pattern"><edit name="lcdfilter" mode="append"><const>lcddefault</const></edit></match>
-</fontconfig>
-)";
+// A self-contained configuration, to be made current before the first font is opened: the font
+// folders and cache folders that fontconfig uses by default, and the rendering settings that the
+// system configuration gives these fonts here (antialias, slight hinting, the default LCD filter,
+// DejaVu Sans for "sans"). The launcher's own rules (kLauncherRules) are loaded after it.
+#define LAB_RENDER_RULES \
+    "  <match target=\"pattern\"><test name=\"family\"><string>sans</string></test>\n" \
+    "    <edit name=\"family\" mode=\"assign\" binding=\"same\"><string>sans-serif</string></edit></match>\n" \
+    "  <match target=\"pattern\"><test qual=\"any\" name=\"family\"><string>sans-serif</string></test>\n" \
+    "    <edit name=\"family\" mode=\"prepend\" binding=\"weak\"><string>DejaVu Sans</string></edit></match>\n" \
+    "  <match target=\"pattern\"><edit name=\"antialias\" mode=\"append\"><bool>true</bool></edit></match>\n" \
+    "  <match target=\"pattern\"><edit name=\"hintstyle\" mode=\"append\"><const>hintslight</const></edit></match>\n" \
+    "  <match target=\"pattern\"><edit name=\"lcdfilter\" mode=\"append\"><const>lcddefault</const></edit></match>\n"
+const char* kFontBase =
+    "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig>\n"
+    "  <dir>/usr/share/fonts</dir>\n"
+    "  <dir>/usr/local/share/fonts</dir>\n"
+    "  <dir prefix=\"xdg\">fonts</dir>\n"
+    "  <cachedir>/var/cache/fontconfig</cachedir>\n"
+    "  <cachedir prefix=\"xdg\">fontconfig</cachedir>\n" LAB_RENDER_RULES "</fontconfig>\n";
+// The same with only the four folders that hold the launcher's fonts (fragile: see the doc).
+const char* kFontBaseFewDirs =
+    "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig>\n"
+    "  <dir>/usr/share/fonts/truetype/dejavu</dir>\n"
+    "  <dir>/usr/share/fonts/truetype/liberation</dir>\n"
+    "  <dir>/usr/share/fonts/opentype/urw-base35</dir>\n"
+    "  <dir>/usr/share/fonts/opentype/comic-neue</dir>\n"
+    "  <cachedir>/var/cache/fontconfig</cachedir>\n" LAB_RENDER_RULES "</fontconfig>\n";
 
 class LabWindow : public Fl_Window {
 public:
@@ -209,13 +192,18 @@ int main(int argc, char** argv)
     if (has(flags, "setlocale-c")) std::setlocale(LC_ALL, "C");
     if (has(flags, "setmod-none")) XSetLocaleModifiers("@im=none");
     if (has(flags, "fc-small") || has(flags, "fc-small-all")) {
+        // The pattern proposed for the launcher: an own configuration, current before any font.
+        const char* base = has(flags, "fc-small") ? kFontBaseFewDirs : kFontBase;
         FcConfig* cfg = FcConfigCreate();
-        const char* dirs = has(flags, "fc-small") ? kFewDirs : kAllDirs;
-        if (!FcConfigParseAndLoadFromMemory(cfg, reinterpret_cast<const FcChar8*>(dirs), FcTrue) ||
-            !FcConfigParseAndLoadFromMemory(cfg, reinterpret_cast<const FcChar8*>(kSmallConfig), FcTrue) ||
-            !FcConfigBuildFonts(cfg) || !FcConfigSetCurrent(cfg))
-            std::fprintf(stderr, "fltk_lab: small fontconfig configuration refused\n");
-        FcConfigDestroy(cfg);  // the current configuration keeps its own reference
+        const bool ok = cfg &&
+                        FcConfigParseAndLoadFromMemory(cfg, reinterpret_cast<const FcChar8*>(base), FcTrue) &&
+                        FcConfigParseAndLoadFromMemory(cfg, reinterpret_cast<const FcChar8*>(kLauncherRules), FcTrue) &&
+                        FcConfigBuildFonts(cfg) && FcConfigSetCurrent(cfg);
+        if (cfg) FcConfigDestroy(cfg);  // the current configuration keeps its own reference
+        if (!ok) {
+            std::fprintf(stderr, "fltk_lab: own fontconfig configuration refused, using the system's\n");
+            FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(kLauncherRules), FcTrue);
+        }
     }
     if (has(flags, "fc-prepend"))
         FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(kLauncherRules), FcTrue);
