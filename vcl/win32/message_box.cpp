@@ -1,5 +1,6 @@
 // The modal message dialog and the standard error box.
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "core/backend.h"
@@ -56,8 +57,9 @@ const char* IconResource(vcl::backend::DialogIcon Icon)
 OwnedFont MessageFont()
 {
     NONCLIENTMETRICSA metrics = {};
-    metrics.cbSize = sizeof metrics;
-    Check(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0),
+    // Without the padded border (Vista's addition): every version takes that size.
+    metrics.cbSize = offsetof(NONCLIENTMETRICSA, iPaddedBorderWidth);
+    Check(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0),
           "SystemParametersInfoA");
     return OwnedFont(Check(CreateFontIndirectA(&metrics.lfMessageFont), "CreateFontIndirectA"));
 }
