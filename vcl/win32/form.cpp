@@ -2,6 +2,7 @@
 // is first shown, its controls, focus and dialog keys, and how it closes.
 #include <algorithm>
 #include <climits>
+#include <utility>
 #include <vector>
 
 #include "core/backend.h"
@@ -75,6 +76,7 @@ struct TForm::Impl {
     HWND Window = nullptr;
     OwnedBrush Background;
     OwnedFont WindowFont;
+    TColor WindowTextColor = clWindowText;
     std::vector<OwnedFont> ControlFonts;
     std::vector<ImageList> Glyphs;
     std::vector<Child> Children;
@@ -93,6 +95,7 @@ void TForm::Impl::Build(TForm& Form)
 {
     Background = OwnedBrush(Check(CreateSolidBrush(ColorRef(Form.Color)), "CreateSolidBrush"));
     WindowFont = CreateFontFor(Form.Font);
+    WindowTextColor = Form.Font.Color;
     for (const auto& control : Form.GetControls()) {
         Extent.cx = std::max(Extent.cx, static_cast<LONG>(control->Left + control->Width));
         Extent.cy = std::max(Extent.cy, static_cast<LONG>(control->Top + control->Height));
@@ -131,7 +134,7 @@ void TForm::Impl::AddControl(TControl& Control, int Id)
     }
     NativeControl native = CreateControl(Window, Control, Id, font);
     if (native.Glyph) Glyphs.push_back(std::move(native.Glyph));
-    const TColor color = Control.ParentFont ? TColor(clWindowText) : Control.Font.Color;
+    const TColor color = Control.ParentFont ? WindowTextColor : Control.Font.Color;
     Children.push_back({native.Window, &Control, ColorRef(color)});
 }
 
