@@ -14,13 +14,13 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEDEBUG=-all
 unset DISPLAY WAYLAND_DISPLAY
 
-# One server for a whole test run: a server that stops between two tests
-# can drop the next one's connection. Its helper processes start with the
-# first program and would hold the caller's output open: that first program
-# runs with its output elsewhere.
+# One server for a whole test run, ending a minute after its last program: a
+# server that stops between two tests can drop the next one's connection.
+# Its helper processes start with the first program and would hold the
+# caller's output open: that first program runs with its output elsewhere.
 (
     flock 9
-    if wineserver -p 60 </dev/null >/dev/null 2>&1 9>&-; then
+    if wineserver -p60 </dev/null >/dev/null 2>&1 9>&-; then
         wine cmd /c exit </dev/null >/dev/null 2>&1 9>&- || true
     fi
 ) 9>"$WINEPREFIX.lock"
