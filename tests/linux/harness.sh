@@ -195,7 +195,8 @@ new_app_dir()
 
 # make_recorder: a script named xdg-open in $WORK/bin that appends one line
 # per call to $REC_LOG: argument count|the arguments|the current folder
-# (physical)|the name of its parent process. While $REC_HOLD exists it then
+# (physical)|the name of its parent process, and its environment to
+# $REC_LOG.env. While $REC_HOLD exists it then
 # stays running until $REC_RELEASE appears (at most a minute).
 make_recorder()
 {
@@ -208,6 +209,7 @@ make_recorder()
     cat >"$WORK/bin/xdg-open" <<EOF
 #!/bin/sh
 printf '%s|%s|%s|%s\n' "\$#" "\$*" "\$(pwd -P)" "\$(cat /proc/\$PPID/comm 2>/dev/null)" >>'$REC_LOG'
+env >'$REC_LOG.env'
 if [ -e '$REC_HOLD' ]; then
     i=0
     while [ ! -e '$REC_RELEASE' ] && [ \$i -lt 600 ]; do sleep 0.1; i=\$((i + 1)); done

@@ -80,6 +80,24 @@ rm -f "$REC_HOLD" "$REC_RELEASE"
 close_window "$W"
 expect_exit_zero "closing after the requests"
 
+# The program opens its display without a Compose table, but the opener gets
+# the environment the program was started with: XCOMPOSEFILE unset above,
+# and the user's own value here.
+grep -q '^XCOMPOSEFILE=' "$REC_LOG.env" && fail "the opener got XCOMPOSEFILE although the program had none"
+pass "the opener's environment has no XCOMPOSEFILE when the program had none"
+new_app_dir
+start_app XCOMPOSEFILE="$WORK/my compose"
+wait_for_window
+W=$WIN
+click "$W" 189 50
+n=$((n + 1))
+expect_line "$n" ZorpwellPindle.pdf "a request from a program started with XCOMPOSEFILE"
+grep -qx "XCOMPOSEFILE=$WORK/my compose" "$REC_LOG.env" ||
+    fail "the opener got $(grep '^XCOMPOSEFILE=' "$REC_LOG.env" || echo 'no XCOMPOSEFILE'), expected the user's own"
+pass "the opener's XCOMPOSEFILE is the user's own"
+close_window "$W"
+expect_exit_zero "closing after the request with XCOMPOSEFILE"
+
 # No xdg-open on PATH: nothing is shown, the program goes on.
 new_app_dir
 mkdir -p "$WORK/empty-bin"

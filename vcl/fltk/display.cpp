@@ -11,6 +11,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "core/backend.h"
 #include "core/dialog_text.h"
@@ -72,6 +74,23 @@ int OnIOError(Display*)
     std::_Exit(1);
 }
 
+// FLTK opens an input method with the display, and Xlib's local input method
+// parses the locale's whole Compose table for it. The launcher takes no text,
+// so an empty table does; the environment is as it was before the call, so
+// the programs it starts see the user's own setting.
+void OpenWithoutComposeTable(Display* display)
+{
+    const char* saved = std::getenv("XCOMPOSEFILE");
+    const std::optional<std::string> previous =
+        saved ? std::optional<std::string>(saved) : std::nullopt;
+    setenv("XCOMPOSEFILE", "/dev/null", 1);
+    fl_open_display(display);
+    if (previous)
+        setenv("XCOMPOSEFILE", previous->c_str(), 1);
+    else
+        unsetenv("XCOMPOSEFILE");
+}
+
 }  // namespace
 
 namespace vcl::backend {
@@ -83,7 +102,7 @@ void OpenDisplay()
         const char* name = std::getenv("DISPLAY");
         throw Exception(std::string("cannot open the display \"") + (name ? name : "") + "\"");
     }
-    fl_open_display(display);
+    OpenWithoutComposeTable(display);
     XSetIOErrorHandler(OnIOError);
     vcl::fltk::LoadFontRules();
     CatchEndingSignals();
