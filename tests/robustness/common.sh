@@ -230,6 +230,32 @@ start_app()
     printf -v "$var" '%s' "$pid"
 }
 
+# close_to_error_box PID WINDOW INI: closes the program's window normally and
+# expects its error box, whose text (copied with Ctrl+C) names INI; dismisses
+# the box and waits for the program to end (its exit code in RC).
+close_to_error_box()
+{
+    local app=$1 window=$2 ini=$3
+    wmctrl -i -c "$window"
+    error_box_up()
+    {
+        alive "$app" || return 0
+        BOX=$(xdotool search --all --onlyvisible --pid "$app" --name '.' 2>/dev/null | grep -vx "$window" | head -n 1)
+        [ -n "$BOX" ] && framed "$BOX"
+    }
+    wait_until "an error box after the close" error_box_up
+    alive "$app" || fail "the program ended without showing an error box"
+    xdotool windowactivate --sync "$BOX" >/dev/null 2>&1 || xdotool windowfocus --sync "$BOX"
+    box_names_file()
+    {
+        xdotool key --window "$BOX" ctrl+c
+        xclip -o -selection clipboard 2>/dev/null | grep -qF "Unable to write to $ini."
+    }
+    wait_until "the error box to say 'Unable to write to $ini.'" box_names_file
+    wmctrl -i -c "$BOX"
+    wait_exit "$app"
+}
+
 # main_windows: ids of the visible windows with the program's caption.
 main_windows() { xdotool search --onlyvisible --name "$CAPTION_RE" 2>/dev/null; }
 

@@ -107,24 +107,7 @@ start_display
 start_app APP
 new_main_window "$APP"
 move_outer "$WIN" 300 200
-wmctrl -i -c "$WIN"
-error_box_up()
-{
-    alive "$APP" || return 0
-    BOX=$(xdotool search --all --onlyvisible --pid "$APP" --name '^Divirozovo$' 2>/dev/null | head -n 1)
-    [ -n "$BOX" ] && framed "$BOX"
-}
-wait_until "an error box after the close" error_box_up
-alive "$APP" || fail "the program ended at the file size limit without showing an error box"
-xdotool windowactivate --sync "$BOX" >/dev/null 2>&1 || xdotool windowfocus --sync "$BOX"
-box_names_file()
-{
-    xdotool key --window "$BOX" ctrl+c
-    xclip -o -selection clipboard 2>/dev/null | grep -qF "Unable to write to $APP_DIR/DivIrozovo.INI."
-}
-wait_until "the error box to say 'Unable to write to ...'" box_names_file
-wmctrl -i -c "$BOX"
-wait_exit "$APP"
+close_to_error_box "$APP" "$WIN" "$INI"
 [ "$RC" -eq 0 ] || fail "the program exited with $RC at the file size limit"
 cmp -s "$INI" "$WORK/old" || fail "the program's settings file changed at the file size limit"
 [ "$(stat -c %i "$INI")" = "$INODE" ] || fail "the program's settings file was replaced"

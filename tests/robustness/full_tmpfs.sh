@@ -82,25 +82,7 @@ start_app APP
 new_main_window "$APP"
 wait_outer_at "$WIN" 10 20 "the stored position"
 move_outer "$WIN" 300 200
-wmctrl -i -c "$WIN"
-
-error_box_up()
-{
-    alive "$APP" || return 0
-    BOX=$(xdotool search --all --onlyvisible --pid "$APP" --name '.' 2>/dev/null | grep -vx "$WIN" | head -n 1)
-    [ -n "$BOX" ] && framed "$BOX"
-}
-wait_until "an error box after the close" error_box_up
-alive "$APP" || fail "the program ended without showing an error box"
-xdotool windowactivate --sync "$BOX" >/dev/null 2>&1 || xdotool windowfocus --sync "$BOX"
-clipboard_names_file()
-{
-    xdotool key --window "$BOX" ctrl+c
-    xclip -o -selection clipboard 2>/dev/null | grep -qF "Unable to write to $INI"
-}
-wait_until "the error box to say 'Unable to write to $INI'" clipboard_names_file
-wmctrl -i -c "$BOX"
-wait_exit "$APP"
+close_to_error_box "$APP" "$WIN" "$INI"
 [ "$RC" -eq 0 ] || fail "the program exited with $RC after the error box"
 cmp -s "$INI" "$WORK/old" || fail "the program's settings file changed on a full disk"
 [ "$(stat -c %i "$INI")" = "$INODE" ] || fail "the program's settings file was replaced"
