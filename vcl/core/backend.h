@@ -38,10 +38,6 @@ struct MessageBoxRequest {
 // Returns the index of the button that dismissed the dialog.
 int ShowMessageBox(const MessageBoxRequest& Request);
 
-}  // namespace vcl::backend
-
-namespace vcl::backend {
-
 // Height in pixels of a line of text in Font, as the desktop measures it.
 int TextHeight(const TFont& Font);
 
