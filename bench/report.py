@@ -311,6 +311,21 @@ def lab_tables(lab, lab_ir, checks, lang):
     return out
 
 
+def outline_launcher(bars, subjects):
+    """Marks the launcher's bar among its peers'."""
+    for bar, s in zip(bars, subjects):
+        if s == "launcher":
+            bar.set_edgecolor("black")
+            bar.set_linewidth(1.5)
+
+
+def style_axis(ax, subjects, title):
+    ax.set_xticks(range(len(subjects)))
+    ax.set_xticklabels([NAMES[s] for s in subjects], rotation=35, ha="right", fontsize=8)
+    ax.set_title(title, fontsize=10)
+    ax.grid(axis="y", alpha=0.3)
+
+
 def chart(runs, ir, path):
     import matplotlib
     matplotlib.use("Agg")
@@ -327,25 +342,13 @@ def chart(runs, ir, path):
             xs = [j + (i - 0.5) * width for j in range(len(subjects))]
             bars = ax.bar(xs, vals, width, label="no WM" if wm == "none" else "openbox",
                           color=["#4c72b0", "#dd8452"][i])
-            for j, s in enumerate(subjects):
-                if s == "launcher":
-                    bars[j].set_edgecolor("black")
-                    bars[j].set_linewidth(1.5)
-        ax.set_xticks(range(len(subjects)))
-        ax.set_xticklabels([NAMES[s] for s in subjects], rotation=35, ha="right", fontsize=8)
-        ax.set_title(title, fontsize=10)
-        ax.grid(axis="y", alpha=0.3)
+            outline_launcher(bars, subjects)
+        style_axis(ax, subjects, title)
     ax = axes[3]
     vals = [(ir.get(s) or 0) / 1e6 for s in subjects]
     bars = ax.bar(range(len(subjects)), vals, 0.6, color="#55a868")
-    for j, s in enumerate(subjects):
-        if s == "launcher":
-            bars[j].set_edgecolor("black")
-            bars[j].set_linewidth(1.5)
-    ax.set_xticks(range(len(subjects)))
-    ax.set_xticklabels([NAMES[s] for s in subjects], rotation=35, ha="right", fontsize=8)
-    ax.set_title("instructions to first paint (M, callgrind, no WM)", fontsize=10)
-    ax.grid(axis="y", alpha=0.3)
+    outline_launcher(bars, subjects)
+    style_axis(ax, subjects, "instructions to first paint (M, callgrind, no WM)")
     axes[0].legend(fontsize=8)
     fig.suptitle("Start-up to first paint under Xvfb (medians)", fontsize=11)
     fig.tight_layout()
