@@ -10,6 +10,7 @@ set(DIVIROZOVO_LINUX_TESTS
     info_dialog
     resize_and_density
     signals_and_no_display
+    window_properties
 )
 
 foreach(name IN LISTS DIVIROZOVO_LINUX_TESTS)

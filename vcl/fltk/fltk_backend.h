@@ -21,18 +21,27 @@ void SelectFont(const TFont& Font);
 // The colour for drawing text in Font.
 unsigned TextColor(const TFont& Font);
 
+// manager_hints.cpp
+// What a top-level window is to the window manager.
+enum class WindowRole { Main, Dialog };
+// Tells the window manager about the X window Id: the frame's functions (a
+// main window moves, resizes and closes, a dialog moves and closes), the
+// program's class, the window's type, and for a dialog its Owner (the main
+// window, or 0 when there is none shown).
+void SetManagerHints(unsigned long Id, WindowRole Role, unsigned long Owner);
+// Shows Window for the first time, with those hints in place before the
+// window manager first looks at it.
+void ShowTopLevel(Fl_Window& Window, WindowRole Role, unsigned long Owner);
+
 // frame.cpp
 struct FrameExtents {
     int Left = 0, Right = 0, Top = 0, Bottom = 0;
 };
-// The window manager's frame around a new top-level window, resizable or of
-// fixed size, asked of it before the window is mapped; all zero without a
-// window manager.
-FrameExtents PredictFrameExtents(bool Resizable);
+// The window manager's frame around a new top-level window of that role,
+// asked of it before the window is mapped; all zero without a window manager.
+FrameExtents PredictFrameExtents(WindowRole Role, unsigned long Owner);
 // The frame the window manager has actually put around Window, when known.
 bool ReadFrameExtents(Fl_Window& Window, FrameExtents& Extents);
-// Asks the window manager for a close box and system menu only.
-void RequestNoMinMaxBoxes(Fl_Window& Window);
 
 // images.cpp
 // A named bitmap resource as an RGBA image; Transparent makes the colour of

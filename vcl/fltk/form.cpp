@@ -49,6 +49,7 @@ private:
 struct TForm::Impl {
     std::unique_ptr<FormWindow> Window;
     std::unique_ptr<Fl_RGB_Image> Icon;
+    std::string IconTitle;
     std::vector<vcl::fltk::BitBtnWidget*> TabCycle;
     FrameExtents Frame;
     // Set until the window manager has placed the new window: the corner
@@ -122,13 +123,16 @@ void TForm::Show()
         return;
     }
     Impl& n = *impl;
-    n.Frame = vcl::fltk::PredictFrameExtents(true);
+    n.Frame = vcl::fltk::PredictFrameExtents(vcl::fltk::WindowRole::Main, 0);
     const int clientWidth = std::max(1, FWidth - n.Frame.Left - n.Frame.Right);
     const int clientHeight = std::max(1, FHeight - n.Frame.Top - n.Frame.Bottom);
     n.Window = std::make_unique<FormWindow>(*this, FLeft + n.Frame.Left, FTop + n.Frame.Top,
                                             clientWidth, clientHeight);
     FormWindow& window = *n.Window;
-    window.label(Caption.c_str());
+    // X has no application window: the taskbar entry is the main window's,
+    // and its icon name carries the application title.
+    n.IconTitle = Application->Title();
+    window.label(Caption.c_str(), n.IconTitle.c_str());
     window.color(ToFlColor(Color));
 
     auto* scroll = new Fl_Scroll(0, 0, clientWidth, clientHeight);
@@ -164,8 +168,7 @@ void TForm::Show()
     n.WantedLeft = FLeft;
     n.WantedTop = FTop;
     n.PlacementPending = true;
-    window.show();
-    vcl::fltk::RequestNoMinMaxBoxes(window);
+    vcl::fltk::ShowTopLevel(window, vcl::fltk::WindowRole::Main, 0);
     for (auto* widget : n.TabCycle)
         if (&widget->Control() == ActiveControl) widget->take_focus();
 }

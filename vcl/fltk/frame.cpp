@@ -1,5 +1,5 @@
-// The window manager's frame: its size before a window is mapped, and the
-// decorations the form asks for.
+// The window manager's frame: its size before a window is mapped, and as it
+// stands once the window is shown.
 #include "xlib.h"
 
 #include <FL/Fl_Window.H>
@@ -71,22 +71,9 @@ bool ReadExtents(Window Id, FrameExtents& Extents)
     return ok;
 }
 
-void SetMotifHints(Window Id)
-{
-    // flags, functions, decorations, input mode, status
-    enum : long { Functions = 1, Decorations = 2 };
-    enum : long { FuncResize = 2, FuncMove = 4, FuncClose = 32 };
-    enum : long { DecorBorder = 2, DecorResize = 4, DecorTitle = 8, DecorMenu = 16 };
-    const long hints[5] = {Functions | Decorations, FuncResize | FuncMove | FuncClose,
-                           DecorBorder | DecorResize | DecorTitle | DecorMenu, 0, 0};
-    const Atom motif = AtomOf("_MOTIF_WM_HINTS");
-    XChangeProperty(fl_display, Id, motif, motif, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(hints), 5);
-}
-
 }  // namespace
 
-FrameExtents PredictFrameExtents(bool Resizable)
+FrameExtents PredictFrameExtents(WindowRole Role, unsigned long Owner)
 {
     FrameExtents extents;
     const Atom request = AtomOf("_NET_REQUEST_FRAME_EXTENTS");
@@ -97,8 +84,8 @@ FrameExtents PredictFrameExtents(bool Resizable)
     const Window root = RootWindow(fl_display, fl_screen);
     const Window probe = XCreateSimpleWindow(fl_display, root, 0, 0, 1, 1, 0, 0, 0);
     XSelectInput(fl_display, probe, PropertyChangeMask);
-    SetMotifHints(probe);
-    if (!Resizable) {
+    SetManagerHints(probe, Role, Owner);
+    if (Role == WindowRole::Dialog) {
         // Window managers draw no resize handles around a window of fixed size.
         XSizeHints fixed{};
         fixed.flags = PMinSize | PMaxSize;
@@ -136,11 +123,6 @@ FrameExtents PredictFrameExtents(bool Resizable)
 bool ReadFrameExtents(Fl_Window& Window, FrameExtents& Extents)
 {
     return Window.shown() && ReadExtents(fl_xid(&Window), Extents);
-}
-
-void RequestNoMinMaxBoxes(Fl_Window& Window)
-{
-    if (Window.shown()) SetMotifHints(fl_xid(&Window));
 }
 
 }  // namespace vcl::fltk

@@ -191,14 +191,17 @@ int vcl::backend::ShowMessageBox(const MessageBoxRequest& Request)
         reinterpret_cast<void*>(static_cast<std::intptr_t>(Request.CancelButton)));
 
     // Centred on the screen, frame included.
-    const vcl::fltk::FrameExtents frame = vcl::fltk::PredictFrameExtents(false);
+    // Owned by the main window while it is shown.
+    const TForm* mainForm = Application->MainForm();
+    const THandle owner = mainForm ? mainForm->Handle() : 0;
+    const vcl::fltk::FrameExtents frame =
+        vcl::fltk::PredictFrameExtents(vcl::fltk::WindowRole::Dialog, owner);
     const int outerWidth = clientWidth + frame.Left + frame.Right;
     const int outerHeight = clientHeight + frame.Top + frame.Bottom;
     window.position(Screen->Width() / 2 - outerWidth / 2 + frame.Left,
                     Screen->Height() / 2 - outerHeight / 2 + frame.Top);
     window.set_modal();
-    window.show();
-    vcl::fltk::RequestNoMinMaxBoxes(window);
+    vcl::fltk::ShowTopLevel(window, vcl::fltk::WindowRole::Dialog, owner);
     if (!window.buttons.empty())
         window.buttons[static_cast<std::size_t>(Request.DefaultButton)]->take_focus();
     while (window.shown()) Fl::wait(1e20);
