@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the named groups need, only those that are
-# missing. Usage: scripts/deps.sh GROUP...   (build linux display windows fuzz open)
+# missing. Usage: scripts/deps.sh GROUP...   (build linux display pytest windows fuzz open)
 set -euo pipefail
 
 declare -A groups=(
     [build]="cmake ninja-build g++ pkg-config googletest libgtest-dev"
     [linux]="libfltk1.3-dev libx11-dev libxft-dev libfontconfig-dev fonts-liberation fonts-urw-base35 fonts-comic-neue"
     [display]="xvfb openbox xdotool wmctrl xclip x11-utils x11-xserver-utils imagemagick"
+    [pytest]="python3-pytest python3-xlib python3-pil"
     [windows]="g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 wine wine64"
     [fuzz]="clang libclang-rt-14-dev"
     [open]="xdg-utils"

@@ -1,0 +1,232 @@
+"""Fixtures of the real-program tests (Linux build under Xvfb; Windows build
+under Wine). The parts live in `toolkit/`; its README tells how they fit.
+
+Options (each also read from the environment variable named after it):
+  --program       the built launcher           (DIVIROZOVO_PROGRAM)
+  --ini-driver    the settings store's driver  (DIVIROZOVO_INI_DRIVER)
+  --wm            the window manager to run under, "none" for none
+                  (DIVIROZOVO_WM, default openbox)
+"""
+
+import os
+import shutil
+import tempfile
+from pathlib import Path
+
+import pytest
+
+from toolkit.clipboard import Clipboard
+from toolkit.keyboard_mouse import Input
+from toolkit.launcher import Launcher
+from toolkit.recorder import Recorder
+from toolkit.wm import WindowManager
+from toolkit.xserver import XServer, require
+
+# pytest exits with this when every test was skipped; CTest reports the
+# test as skipped (SKIP_RETURN_CODE) instead of passed.
+ALL_SKIPPED = 77
+
+OPTIONS = {
+    "program": "DIVIROZOVO_PROGRAM",
+    "ini_driver": "DIVIROZOVO_INI_DRIVER",
+    "wm": "DIVIROZOVO_WM",
+}
+
+
+def pytest_addoption(parser):
+    group = parser.getgroup("divirozovo")
+    group.addoption("--program", help="the built launcher")
+    group.addoption("--ini-driver", help="the settings store's command-line driver")
+    group.addoption("--wm", help='the window manager ("none" for none; default openbox)')
+
+
+def option(config, name, default=None):
+    value = config.getoption(name.replace("-", "_")) or os.environ.get(OPTIONS[name])
+    return value or default
+
+
+def _given_path(config, name):
+    value = option(config, name)
+    if not value:
+        pytest.fail(f"--{name.replace('_', '-')} (or {OPTIONS[name]}) is not given", pytrace=False)
+    path = Path(value).resolve()
+    if not path.is_file():
+        pytest.fail(f"--{name.replace('_', '-')}: {path} is not a file", pytrace=False)
+    return path
+
+
+@pytest.hookimpl(hookwrapper=True)
+def pytest_runtest_makereport(item, call):
+    outcome = yield
+    report = outcome.get_result()
+    setattr(item, "failed_" + report.when, report.failed)
+
+
+def pytest_sessionfinish(session, exitstatus):
+    reporter = session.config.pluginmanager.get_plugin("terminalreporter")
+    if reporter is None or exitstatus != 0:
+        return
+    stats = reporter.stats
+    if stats.get("skipped") and not any(stats.get(k) for k in ("passed", "failed", "error")):
+        session.exitstatus = ALL_SKIPPED
+
+
+def _failed(request):
+    node = request.node
+    return any(getattr(node, "failed_" + when, False) for when in ("setup", "call"))
+
+
+def _make_scratch(name):
+    folder = Path(tempfile.mkdtemp(prefix=f"divirozovo-{name}."))
+    # Reachable by the unprivileged user of the permission cases.
+    folder.chmod(0o755)
+    return folder
+
+
+def _remove_scratch(folder, keep):
+    if keep and os.environ.get("KEEP_WORK"):
+        print(f"kept {folder}")
+        return
+    for path in [folder, *folder.rglob("*")]:
+        try:
+            if path.is_dir() and not path.is_symlink():
+                path.chmod(0o755)
+        except OSError:
+            pass
+    shutil.rmtree(folder, ignore_errors=True)
+
+
+# --- paths -------------------------------------------------------------------
+
+@pytest.fixture(scope="session")
+def program(request):
+    """The built launcher."""
+    return _given_path(request.config, "program")
+
+
+@pytest.fixture(scope="session")
+def ini_driver(request):
+    """The command-line front end of the settings store (reads and writes
+    through the program's own TIniFile)."""
+    return _given_path(request.config, "ini_driver")
+
+
+@pytest.fixture
+def scratch(request):
+    """A fresh folder for one test, removed afterwards (kept after a failure
+    when KEEP_WORK is set)."""
+    folder = _make_scratch(request.node.name[:40].replace("/", "_"))
+    yield folder
+    _remove_scratch(folder, _failed(request))
+
+
+@pytest.fixture(scope="module")
+def module_scratch(request):
+    folder = _make_scratch(request.module.__name__)
+    yield folder
+    _remove_scratch(folder, False)
+
+
+# --- the display ---------------------------------------------------------------
+
+@pytest.fixture(scope="module")
+def xserver(request, module_scratch):
+    """A private Xvfb for the module: 1024x768 unless parametrised
+    indirectly with {"size": (w, h), "dpi": n}."""
+    require("Xvfb", "xdotool", "xclip")
+    params = getattr(request, "param", None) or {}
+    server = XServer(module_scratch, size=params.get("size", (1024, 768)), dpi=params.get("dpi"))
+    yield server
+    server.stop()
+
+
+@pytest.fixture(scope="module")
+def wm_name(request):
+    """The window manager's name: --wm, else openbox. A module or test may
+    parametrise it directly (`pytest.mark.parametrize("wm_name", [...])`)."""
+    return option(request.config, "wm", "openbox")
+
+
+@pytest.fixture(scope="module")
+def wm(xserver, wm_name, module_scratch):
+    """The window manager running on the module's X server."""
+    manager = WindowManager(xserver, wm_name, module_scratch)
+    yield manager
+    manager.stop()
+
+
+@pytest.fixture(scope="module")
+def display(xserver, wm):
+    """The X server with its window manager running: what most tests use."""
+    return xserver
+
+
+@pytest.fixture(scope="module")
+def user(xserver):
+    """Keys and clicks (`toolkit.keyboard_mouse.Input`)."""
+    return Input(xserver)
+
+
+@pytest.fixture
+def clipboard(xserver):
+    board = Clipboard(xserver)
+    yield board
+    board.stop()
+
+
+# --- the program -----------------------------------------------------------------
+
+@pytest.fixture
+def recorder(scratch):
+    """The `xdg-open` recorder; the launcher puts it first on PATH."""
+    return Recorder(scratch)
+
+
+class Workspace:
+    """A factory of launchers sharing one scratch folder and one recorder:
+    `workspace()` copies the program into a fresh folder and returns its
+    `toolkit.launcher.Launcher`."""
+
+    def __init__(self, program, folder, server, recorder):
+        self.program = program
+        self.folder = folder
+        self.server = server
+        self.recorder = recorder
+        self.apps = []
+
+    def __call__(self, **kwargs):
+        app = Launcher(self.program, self.folder, server=self.server, recorder=self.recorder,
+                       **kwargs)
+        self.apps.append(app)
+        return app
+
+    def stop(self, failed):
+        for app in self.apps:
+            app.stop()
+        if failed:
+            for app in self.apps:
+                app.report()
+
+
+def _server_of(request):
+    return request.getfixturevalue("xserver") if "xserver" in request.fixturenames else None
+
+
+@pytest.fixture
+def launcher(request, program, scratch, recorder):
+    """`launcher()` gives a copy of the program in a fresh folder of the
+    test's scratch folder, bound to the module's X server (when the test
+    uses one) and the recorder. Whatever it started is ended after the test."""
+    workspace = Workspace(program, scratch, _server_of(request), recorder)
+    yield workspace
+    workspace.stop(_failed(request))
+
+
+@pytest.fixture(scope="module")
+def module_launcher(request, program, module_scratch):
+    """As `launcher`, for a program that lives through a whole module (a
+    table of steps on one window); its recorder is `module_launcher.recorder`."""
+    workspace = Workspace(program, module_scratch, _server_of(request),
+                          Recorder(module_scratch))
+    yield workspace
+    workspace.stop(True)

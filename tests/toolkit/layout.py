@@ -1,0 +1,86 @@
+"""What the program shows, in one place: its texts, read from the project's
+resource files, and its window's layout table (client coordinates at 96
+dots per inch, as the form declares them).
+
+Tests take click points, probe points and expected texts from here instead
+of retyping them.
+"""
+
+from collections import namedtuple
+from pathlib import Path
+
+RESOURCES = Path(__file__).resolve().parents[2] / "resources"
+
+CAPTION = '"The Two Pindles" by Tamswick'
+INFO_TITLE = "Information"
+ERROR_TITLE = "Divirozovo"
+AUTHOR_MAIL = "tamswick@pindle-books.example"
+
+# The form's background and the buttons' faces, as RRGGBB.
+CREAM = "FFFBF0"
+BUTTON_FACE = "C0C0C0"
+
+Control = namedtuple("Control", "x y width height caption")
+
+# The main window's controls (client coordinates, 96 dpi).
+CONTROLS = {
+    "lblemailAuthor": Control(143, 123, 92, 13, "email the author"),
+    "btnOpenZorpwell": Control(49, 38, 280, 25, 'Open "Zorpwell"'),
+    "btnInfo": Control(290, 116, 75, 25, "Info"),
+    "Label1": Control(48, 7, 283, 26, '"THE FIRST TWO PINDLES"'),
+    "btnOpenFumbleton": Control(49, 78, 280, 25, 'Open "Fumbleton"'),
+    "Label2": Control(6, 81, 42, 18, "New-->"),
+    "Label3": Control(330, 81, 42, 18, "<--New"),
+}
+
+# The buttons in their Tab order.
+TAB_ORDER = ("btnOpenZorpwell", "btnInfo", "btnOpenFumbleton")
+
+# What each clickable control asks the desktop to open (None: the Info dialog).
+OPENS = {
+    "btnOpenZorpwell": "ZorpwellPindle.pdf",
+    "btnOpenFumbleton": "FumbletonPindle.pdf",
+    "lblemailAuthor": f"mailto:{AUTHOR_MAIL}",
+    "btnInfo": None,
+}
+
+# The window's outer size (frame included) as the form declares it.
+OUTER_SIZE = (386, 190)
+
+# Where the settings file's position lives.
+SECTION, LEFT, TOP = "Metrics", "Left", "Top"
+
+
+def centre(name):
+    """The middle of a control, in client coordinates."""
+    c = CONTROLS[name]
+    return c.x + c.width // 2, c.y + c.height // 2
+
+
+def centred_position(screen, outer=OUTER_SIZE):
+    """The outer top-left of a window centred on a screen (width, height)."""
+    return (screen[0] - outer[0]) // 2, (screen[1] - outer[1]) // 2
+
+
+def resource_bytes(name):
+    return (RESOURCES / name).read_bytes()
+
+
+def info_message():
+    """The Info message: the series text followed by the reading tips."""
+    return resource_bytes("SeriesText.txt") + resource_bytes("ReadingTipsText.txt")
+
+
+def message_box_clipboard(title, message, buttons=("OK",)):
+    """What Ctrl+C in a message box copies (the layout Windows uses): rules of
+    27 dashes around the title, the message and the buttons, CR LF ends."""
+    if isinstance(message, str):
+        message = message.encode()
+    rule = b"-" * 27 + b"\r\n"
+    row = b"".join(button.encode() + b"   " for button in buttons)
+    return rule + title.encode() + b"\r\n" + rule + message + b"\r\n" + rule + row + b"\r\n" + rule
+
+
+def ini_position(left, top):
+    """A settings file holding just the position, as the program writes it."""
+    return f"[{SECTION}]\r\n{LEFT}={left}\r\n{TOP}={top}\r\n".encode()

@@ -1,0 +1,79 @@
+"""The recorder: a script named `xdg-open`, first on the program's PATH, that
+writes down each request the program hands to the desktop.
+
+One line per call in `log`, fields split by "|":
+    argument count | the arguments | its current folder (physical) |
+    its parent's pid | its parent's name
+and its whole environment in `env_log` (the last call's). While `hold`
+exists each call stays running until `release` appears; with `slow_every`
+set, every n-th call takes two seconds before it ends.
+"""
+
+import os
+from collections import namedtuple
+from pathlib import Path
+
+from .waits import wait_for
+
+Request = namedtuple("Request", "argc args cwd ppid parent")
+
+_SCRIPT = """#!/bin/sh
+exec 9>>'{log}'
+flock 9
+printf '%s|%s|%s|%s|%s\\n' "$#" "$*" "$(pwd -P)" "$PPID" "$(cat /proc/$PPID/comm 2>/dev/null)" >&9
+n=$(wc -l <'{log}')
+env >'{env_log}'
+flock -u 9
+exec 9>&-
+if [ -e '{hold}' ]; then
+    i=0
+    while [ ! -e '{release}' ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i + 1)); done
+fi
+if [ {slow_every} -gt 0 ] && [ $((n % {slow_every})) -eq 0 ]; then sleep 2; fi
+exit 0
+"""
+
+
+class Recorder:
+    def __init__(self, folder, slow_every=0):
+        folder = Path(folder)
+        self.bin = folder / "bin"
+        self.bin.mkdir(parents=True, exist_ok=True)
+        self.log = folder / "opener.log"
+        self.env_log = folder / "opener.env"
+        self.hold = folder / "opener.hold"
+        self.release = folder / "opener.release"
+        self.log.write_bytes(b"")
+        # An unprivileged program must be able to record too.
+        os.chmod(self.log, 0o666)
+        script = self.bin / "xdg-open"
+        script.write_text(_SCRIPT.format(log=self.log, env_log=self.env_log, hold=self.hold,
+                                         release=self.release, slow_every=int(slow_every)))
+        script.chmod(0o755)
+
+    def path_with(self, path=None):
+        """A PATH value with the recorder first."""
+        return f"{self.bin}:{path if path is not None else os.environ.get('PATH', '')}"
+
+    def requests(self):
+        lines = self.log.read_bytes().decode("utf-8", "replace").splitlines()
+        return [Request(int(f[0]), f[1], f[2], int(f[3]), f[4])
+                for f in (line.split("|") for line in lines)]
+
+    def count(self):
+        return len(self.requests())
+
+    def wait_count(self, n, what="requests"):
+        """Waits for at least n requests; returns them all."""
+        wait_for(lambda: self.count() >= n, f"{n} {what} in the opener's log",
+                 explain=lambda: f"the log holds {self.requests()}")
+        return self.requests()
+
+    def environment(self):
+        """The last call's environment as a dict."""
+        env = {}
+        for line in self.env_log.read_text(errors="replace").splitlines():
+            key, sep, value = line.partition("=")
+            if sep:
+                env[key] = value
+        return env

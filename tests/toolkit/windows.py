@@ -1,0 +1,246 @@
+"""Windows of an X server read through python-xlib: names, geometry, frame
+extents, focus, and the requests a user makes through the window manager.
+
+Geometry follows the program's own terms: the client area is the window the
+program draws in, in root coordinates; the outer frame adds the window
+manager's `_NET_FRAME_EXTENTS` (all 0 without a window manager). Moves and
+resizes go through xdotool, whose `windowmove` places the client area.
+"""
+
+from collections import namedtuple
+
+from Xlib import X, Xatom, error
+from Xlib.protocol import event
+
+from .waits import NotYet, holds_within, wait_for
+
+Rect = namedtuple("Rect", "x y width height")
+Extents = namedtuple("Extents", "left right top bottom")
+
+NO_EXTENTS = Extents(0, 0, 0, 0)
+_GONE = (error.BadWindow, error.BadDrawable, error.BadMatch, error.BadValue)
+
+
+class Window:
+    """One X window of `server` (a `toolkit.xserver.XServer`)."""
+
+    def __init__(self, server, wid):
+        self.server = server
+        self.id = wid
+        self.x = server.display.create_resource_object("window", wid)
+
+    def __eq__(self, other):
+        return isinstance(other, Window) and other.id == self.id
+
+    def __hash__(self):
+        return self.id
+
+    def __repr__(self):
+        return f"Window(0x{self.id:x} {self.name()!r})"
+
+    # --- properties ---------------------------------------------------------
+
+    def property(self, name, kind=X.AnyPropertyType):
+        try:
+            value = self.x.get_full_property(self.server.atom(name), kind)
+        except _GONE:
+            return None
+        return None if value is None else value.value
+
+    def name(self):
+        """The title: `_NET_WM_NAME` (UTF-8), else `WM_NAME`."""
+        value = self.property("_NET_WM_NAME", self.server.atom("UTF8_STRING"))
+        if value is None:
+            value = self.property("WM_NAME", Xatom.STRING)
+        if value is None:
+            return None
+        return value.decode("utf-8", "replace") if isinstance(value, bytes) else str(value)
+
+    def pid(self):
+        value = self.property("_NET_WM_PID", Xatom.CARDINAL)
+        return int(value[0]) if value is not None and len(value) else None
+
+    def exists(self):
+        try:
+            self.x.get_attributes()
+            return True
+        except _GONE:
+            return False
+
+    def viewable(self):
+        try:
+            return self.x.get_attributes().map_state == X.IsViewable
+        except _GONE:
+            return False
+
+    def frame_extents(self):
+        """The frame's `_NET_FRAME_EXTENTS`, or None when none is published."""
+        value = self.property("_NET_FRAME_EXTENTS", Xatom.CARDINAL)
+        return Extents(*map(int, value)) if value is not None and len(value) == 4 else None
+
+    def extents(self):
+        return self.frame_extents() or NO_EXTENTS
+
+    # --- geometry -----------------------------------------------------------
+
+    def client(self):
+        """The client area as a Rect in root coordinates (None when gone)."""
+        try:
+            geometry = self.x.get_geometry()
+            origin = self.x.translate_coords(self.server.root, 0, 0)
+        except _GONE:
+            return None
+        # translate_coords gives the root's origin in the window: negate it.
+        return Rect(-origin.x, -origin.y, geometry.width, geometry.height)
+
+    def outer(self):
+        """The frame as a Rect: the client area plus the extents."""
+        client = self.client()
+        if client is None:
+            return None
+        e = self.extents()
+        return Rect(client.x - e.left, client.y - e.top,
+                    client.width + e.left + e.right, client.height + e.top + e.bottom)
+
+    def outer_position(self):
+        outer = self.outer()
+        return None if outer is None else (outer.x, outer.y)
+
+    def wait_outer_at(self, x, y, what=""):
+        """Waits for the frame's top-left to reach x,y."""
+        wait_for(lambda: self.outer_position() == (x, y),
+                 f"the outer top-left of {self!r} at {x},{y}" + (f" ({what})" if what else ""),
+                 explain=lambda: f"it is at {self.outer_position()}, frame {self.extents()}")
+
+    def move_outer(self, x, y):
+        """Moves the frame's top-left to x,y and waits until it stands there.
+
+        A move right after the window appeared can be undone by the program's
+        own placement after the map: the move is made again until it holds.
+        """
+        def moved():
+            e = self.extents()
+            self.server.run("xdotool", "windowmove", str(self.id), str(x + e.left), str(y + e.top))
+            return holds_within(lambda: self.outer_position() == (x, y), 2)
+        wait_for(moved, f"{self!r} to move its frame to {x},{y}", poll=0,
+                 explain=lambda: f"it is at {self.outer_position()}")
+
+    def resize_client(self, width, height):
+        """Sets the client area's size and waits for it."""
+        self.server.run("xdotool", "windowsize", str(self.id), str(width), str(height))
+        wait_for(lambda: (self.client() or Rect(0, 0, 0, 0))[2:] == (width, height),
+                 f"the client area of {self!r} to become {width}x{height}",
+                 explain=lambda: f"it is {self.client()}")
+
+    # --- focus and closing --------------------------------------------------
+
+    def has_focus(self):
+        """The keyboard focus is on this window (or inside it) and, under a
+        window manager that publishes one, it is the active window too: keys
+        the window manager acts on (Alt+F4) go to its active window."""
+        try:
+            focus = self.server.display.get_input_focus().focus
+        except _GONE:
+            return False
+        if isinstance(focus, int) or not self._contains(focus.id):
+            raise NotYet(f"the input focus is on {focus if isinstance(focus, int) else hex(focus.id)}")
+        active = self.server.root_property("_NET_ACTIVE_WINDOW", Xatom.WINDOW)
+        if self.server.wm_publishes("_NET_ACTIVE_WINDOW") and (active is None or active[0] != self.id):
+            raise NotYet(f"_NET_ACTIVE_WINDOW is {active}")
+        return True
+
+    def _contains(self, wid):
+        """`wid` is this window or one of its descendants."""
+        try:
+            window = self.server.display.create_resource_object("window", wid)
+            while window.id != self.server.root.id:
+                if window.id == self.id:
+                    return True
+                window = window.query_tree().parent
+        except _GONE:
+            return False
+        return False
+
+    def activate(self):
+        """Gives the window the keyboard focus and waits until it really has
+        it. The request goes through the window manager (`_NET_ACTIVE_WINDOW`)
+        when there is one, else straight to the server; a request lost on a
+        busy machine is made again."""
+        def request():
+            if self.server.wm_publishes("_NET_ACTIVE_WINDOW"):
+                self._send_to_root("_NET_ACTIVE_WINDOW", [2, X.CurrentTime, 0])
+            else:
+                self.x.set_input_focus(X.RevertToParent, X.CurrentTime)
+            self.server.display.sync()
+            return holds_within(self.has_focus, 2)
+        wait_for(request, f"{self!r} to get the keyboard focus", poll=0,
+                 explain=self._focus_state)
+
+    def _focus_state(self):
+        try:
+            self.has_focus()
+            return "it has it now"
+        except NotYet as reason:
+            return str(reason)
+
+    def close(self):
+        """The window manager's close (as `wmctrl -c` asks it); without a
+        window manager that publishes `_NET_CLOSE_WINDOW`, WM_DELETE_WINDOW
+        sent straight to the window, which is what a window manager sends."""
+        if self.server.wm_publishes("_NET_CLOSE_WINDOW"):
+            self._send_to_root("_NET_CLOSE_WINDOW", [X.CurrentTime, 2])
+        else:
+            message = event.ClientMessage(
+                window=self.x, client_type=self.server.atom("WM_PROTOCOLS"),
+                data=(32, [self.server.atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
+            self.x.send_event(message)
+        self.server.display.sync()
+
+    def _send_to_root(self, kind, data):
+        message = event.ClientMessage(window=self.x, client_type=self.server.atom(kind),
+                                      data=(32, (data + [0] * 5)[:5]))
+        mask = X.SubstructureRedirectMask | X.SubstructureNotifyMask
+        self.server.root.send_event(message, event_mask=mask)
+
+
+def all_windows(server):
+    """Every window below the root, parents before children."""
+    found = []
+    pending = [server.root]
+    while pending:
+        window = pending.pop()
+        try:
+            children = window.query_tree().children
+        except _GONE:
+            continue
+        found.extend(children)
+        pending.extend(children)
+    return [Window(server, child.id) for child in found]
+
+
+def find_windows(server, name=None, pid=None, viewable=True):
+    """Windows titled exactly `name` (any when None), of process `pid` when
+    given, viewable ones only unless told otherwise."""
+    result = []
+    for window in all_windows(server):
+        if name is not None and window.name() != name:
+            continue
+        if pid is not None and window.pid() != pid:
+            continue
+        if viewable and not window.viewable():
+            continue
+        result.append(window)
+    return result
+
+
+def managed_clients(server):
+    """The windows the window manager lists in `_NET_CLIENT_LIST`."""
+    value = server.root_property("_NET_CLIENT_LIST", Xatom.WINDOW) or []
+    return [Window(server, wid) for wid in value]
+
+
+def viewable_toplevels(server):
+    """The viewable children of the root (frames, and windows that bypass the
+    window manager), as a sorted list of ids."""
+    return sorted(child.id for child in server.root.query_tree().children
+                  if Window(server, child.id).viewable())
