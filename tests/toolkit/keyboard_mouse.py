@@ -35,6 +35,18 @@ class Input:
         self.pointer_to(client.x + x, client.y + y)
         self.server.run("xdotool", "click", "1")
 
+    def click_button_face(self, window):
+        """Clicks the middle of the grey button face in a picture of the
+        window: the single button of a message box."""
+        from . import pixels
+        from .layout import BUTTON_FACE
+
+        def face(picture):
+            return None if pixels.colour_box(picture, BUTTON_FACE) else "no grey button face seen"
+        picture = pixels.wait_picture(window, face, f"the button of {window!r}")
+        x0, y0, x1, y1 = pixels.colour_box(picture, BUTTON_FACE)
+        self.click(window, (x0 + x1) // 2, (y0 + y1) // 2)
+
     def park(self):
         """The pointer to the screen's bottom-right corner, off every control."""
         self.pointer_to(self.server.width - 1, self.server.height - 1)

@@ -8,6 +8,7 @@ of the test's choosing, with the recorder first on PATH.
 
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 from pathlib import Path
@@ -93,6 +94,12 @@ class Launcher:
                 print(f"--- stderr of run {run.index} ({run.args[-1]}):\n{text[-2000:]}")
 
 
+def _as_from_a_terminal():
+    # A program started from a terminal does not find SIGINT ignored on
+    # entry, whatever the test runner ignores.
+    signal.signal(signal.SIGINT, signal.SIG_DFL)
+
+
 class Run:
     """One running (or ended) program."""
 
@@ -104,7 +111,7 @@ class Run:
         self.err_path = launcher.scratch / f"app-{index}.err"
         with open(self.err_path, "wb") as err, open(launcher.scratch / f"app-{index}.out", "wb") as out:
             self.process = subprocess.Popen(args, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
-                                            stdout=out, stderr=err)
+                                            stdout=out, stderr=err, preexec_fn=_as_from_a_terminal)
         self.pid = self.process.pid
 
     def alive(self):

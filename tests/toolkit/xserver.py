@@ -84,6 +84,11 @@ class XServer:
         wait_for(lambda: self.root_property("RESOURCE_MANAGER") == text,
                  f"Xft.dpi {dpi} on the root window")
 
+    def clear_dpi(self):
+        """Takes the desktop density away again (the server's default)."""
+        self.root.delete_property(self.atom("RESOURCE_MANAGER"))
+        self.display.sync()
+
     def wm_publishes(self, name):
         """The running window manager lists `name` in `_NET_SUPPORTED`."""
         supported = self.root_property("_NET_SUPPORTED", Xatom.ATOM)

@@ -1,0 +1,56 @@
+"""Without a usable display the program says so in one line and fails cleanly;
+SIGTERM, SIGINT and SIGHUP end it like a close: position saved, exit 0."""
+
+import signal
+
+import pytest
+
+from toolkit.layout import INFO_TITLE, centre, centred_position, ini_position
+from toolkit.xserver import free_display_number
+
+# how DISPLAY is set | what
+NO_DISPLAY = [
+    ({"unset": ("DISPLAY",)}, "DISPLAY unset"),
+    ({"env": {"DISPLAY": ""}}, "DISPLAY empty"),
+    ({"env": {"DISPLAY": f":{free_display_number()}"}}, "a display nobody serves"),
+]
+
+
+@pytest.mark.parametrize("how", [h for h, _ in NO_DISPLAY], ids=[w for _, w in NO_DISPLAY])
+def test_no_display(launcher, how):
+    app = launcher()
+    run = app.start(cwd=app.dir, **how)
+    code = run.wait_exit(what="with no usable display")
+    stderr = run.stderr()
+    assert code != 0, "the program exited 0"
+    assert code > 0, f"the program died of signal {-code}"
+    assert len(stderr.splitlines()) == 1 and stderr.strip() and stderr.endswith("\n"), \
+        f"stderr holds {stderr!r}, expected one line"
+
+
+# signal | outer left, top it is moved to | with the Information dialog open
+SIGNALS = [
+    (signal.SIGTERM, (101, 61), False),
+    (signal.SIGINT, (112, 72), False),
+    (signal.SIGHUP, (123, 83), False),
+    (signal.SIGTERM, (134, 94), True),
+]
+
+
+@pytest.mark.parametrize("sig, where, dialog", SIGNALS,
+                         ids=[f"{s.name}{' with the Information dialog open' if d else ''}"
+                              for s, _, d in SIGNALS])
+def test_signal_ends_like_a_close(display, launcher, user, sig, where, dialog):
+    app = launcher()
+    run = app.start()
+    window = run.window()
+    window.wait_outer_at(*centred_position((display.width, display.height)), "first start")
+    window.move_outer(*where)
+    if dialog:
+        window.activate()
+        user.click(window, *centre("btnInfo"))
+        run.window(INFO_TITLE)
+    run.send(sig)
+    run.expect_exit_zero(f"after {sig.name}")
+    assert app.ini.exists(), f"{sig.name}: no settings file written"
+    assert app.ini_bytes() == ini_position(*where)
