@@ -11,7 +11,8 @@ foreach(name
         keyboard
         info_dialog
         resize_and_density
-        signals_and_no_display)
+        signals_and_no_display
+        window_properties)
     divirozovo_pytest(linux.${name} linux/${name}_test.py
                       TIMEOUT 300 LABELS linux
                       ARGS --program $<TARGET_FILE:DivIrozovo>)

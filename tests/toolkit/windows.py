@@ -56,6 +56,28 @@ class Window:
             return None
         return value.decode("utf-8", "replace") if isinstance(value, bytes) else str(value)
 
+    def strings(self, name):
+        """A text property's strings (WM_CLASS holds two), [] when unset."""
+        value = self.property(name)
+        if value is None:
+            return []
+        text = value.decode("utf-8", "replace") if isinstance(value, bytes) else str(value)
+        return text.rstrip("\0").split("\0")
+
+    def atoms(self, name):
+        """An atom-list property's atom names (_NET_WM_STATE, _NET_WM_WINDOW_TYPE)."""
+        value = self.property(name, Xatom.ATOM)
+        return [self.server.atom_name(a) for a in value] if value is not None else []
+
+    def transient_for(self):
+        """The id of the window this one belongs to (WM_TRANSIENT_FOR), or None."""
+        value = self.property("WM_TRANSIENT_FOR", Xatom.WINDOW)
+        return int(value[0]) if value is not None and len(value) else None
+
+    def allowed_actions(self):
+        """The window manager's _NET_WM_ALLOWED_ACTIONS, short names (MOVE, CLOSE)."""
+        return {a.replace("_NET_WM_ACTION_", "") for a in self.atoms("_NET_WM_ALLOWED_ACTIONS")}
+
     def pid(self):
         value = self.property("_NET_WM_PID", Xatom.CARDINAL)
         return int(value[0]) if value is not None and len(value) else None
