@@ -19,6 +19,7 @@ from toolkit.clipboard import Clipboard
 from toolkit.keyboard_mouse import Input
 from toolkit.launcher import Launcher
 from toolkit.recorder import Recorder
+from toolkit.store import Store
 from toolkit.wm import WindowManager
 from toolkit.xserver import XServer, require
 
@@ -140,6 +141,29 @@ def xserver(request, module_scratch):
     server.stop()
 
 
+@pytest.fixture
+def new_display(request, scratch, wm_name):
+    """A factory for X servers of the test's own (one it kills, a second
+    screen): `new_display(size=..., dpi=..., wm=...)` starts one with the
+    window manager (`wm_name` unless told); all are ended after the test."""
+    require("Xvfb", "xdotool", "xclip")
+    started = []
+
+    def start(size=(1024, 768), dpi=None, wm=None):
+        folder = scratch / f"display-{len(started)}"
+        folder.mkdir()
+        server = XServer(folder, size=size, dpi=dpi)
+        started.append((server, None))
+        manager = WindowManager(server, wm or wm_name, folder)
+        started[-1] = (server, manager)
+        return server
+    yield start
+    for server, manager in reversed(started):
+        if manager:
+            manager.stop()
+        server.stop()
+
+
 @pytest.fixture(scope="module")
 def wm_name(request):
     """The window manager's name: --wm, else openbox. A module or test may
@@ -174,6 +198,12 @@ def clipboard(xserver):
     board.stop()
 
 
+@pytest.fixture(scope="session")
+def store(ini_driver):
+    """The settings store run from outside (`toolkit.store.Store`)."""
+    return Store(ini_driver)
+
+
 # --- the program -----------------------------------------------------------------
 
 @pytest.fixture
@@ -195,8 +225,9 @@ class Workspace:
         self.apps = []
 
     def __call__(self, **kwargs):
-        app = Launcher(self.program, self.folder, server=self.server, recorder=self.recorder,
-                       **kwargs)
+        kwargs.setdefault("server", self.server)
+        kwargs.setdefault("recorder", self.recorder)
+        app = Launcher(self.program, self.folder, **kwargs)
         self.apps.append(app)
         return app
 

@@ -1,29 +1,31 @@
-# Robustness checks of the Linux build: saves killed at random moments, a full
-# disk, two copies closing at once, a flood of clicks, no opener installed,
-# the display going away, and positions off every monitor.
+# Robustness checks of the Linux build (tests/robustness/*_test.py): saves
+# killed at random moments, a full disk, two copies closing at once, a flood
+# of clicks, no opener installed, the display going away, and positions off
+# every monitor.
+include(${CMAKE_CURRENT_LIST_DIR}/pytest.cmake)
 
 # A command-line front end to the settings store, built from its source as
-# the unit tests build it, without the display backend.
+# the unit tests build it, without the display backend: the checks read and
+# write settings files through the program's own TIniFile with it.
 add_executable(robustness_ini_driver
     "${CMAKE_CURRENT_LIST_DIR}/robustness/ini_driver.cpp"
     "${PROJECT_SOURCE_DIR}/vcl/posix/inifile.cpp")
 target_link_libraries(robustness_ini_driver PRIVATE vcl_rules divirozovo_warnings)
 
-# robustness_check(NAME SCRIPT TIMEOUT): runs SCRIPT with the program and the
-# driver. Exit code 77 means a part could not run here (reported as skipped).
-function(robustness_check name script timeout)
-    add_test(NAME robustness.${name}
-        COMMAND bash "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/robustness/${script}"
-                $<TARGET_FILE:DivIrozovo> $<TARGET_FILE:robustness_ini_driver>)
-    set_tests_properties(robustness.${name} PROPERTIES
-        TIMEOUT ${timeout} SKIP_RETURN_CODE 77 LABELS "robustness")
+# robustness_check(NAME TIMEOUT): runs tests/robustness/NAME_test.py with the
+# program and the driver. A check that cannot run here (no right to mount)
+# is reported as skipped.
+function(robustness_check name timeout)
+    divirozovo_pytest(robustness.${name} robustness/${name}_test.py
+        TIMEOUT ${timeout} LABELS robustness
+        ARGS --program $<TARGET_FILE:DivIrozovo> --ini-driver $<TARGET_FILE:robustness_ini_driver>)
 endfunction()
 
-robustness_check(torn_saves torn_saves.sh 240)
-robustness_check(full_disk full_disk.sh 60)
-robustness_check(full_tmpfs full_tmpfs.sh 120)
-robustness_check(display_gone display_gone.sh 120)
-robustness_check(off_screen off_screen.sh 240)
-robustness_check(no_opener no_opener.sh 180)
-robustness_check(click_flood click_flood.sh 180)
-robustness_check(two_copies two_copies.sh 240)
+robustness_check(torn_saves 240)
+robustness_check(full_disk 60)
+robustness_check(full_tmpfs 120)
+robustness_check(display_gone 120)
+robustness_check(off_screen 240)
+robustness_check(no_opener 180)
+robustness_check(click_flood 180)
+robustness_check(two_copies 240)

@@ -1,6 +1,6 @@
 // A small command-line front end to the Linux settings store, for the
-// robustness scripts: each mode does one thing through TIniFile and reports
-// on stdout/stderr with an exit code a shell can test.
+// robustness tests: each mode does one thing through TIniFile and reports
+// on stdout/stderr with an exit code a test can check.
 //
 //   ini_driver write FILE SECTION KEY VALUE
 //   ini_driver fill FILE SECTION KEY CHAR COUNT   (the value is COUNT x CHAR)

@@ -32,12 +32,15 @@ class Launcher:
     """A copy of the program in its own folder (`dir`), its settings file
     `ini`, and the runs started from it."""
 
-    def __init__(self, program, scratch, server=None, recorder=None, name=None):
+    def __init__(self, program, scratch, server=None, recorder=None, name=None, folder=None):
         self.scratch = Path(scratch)
         self.server = server
         self.recorder = recorder
-        self.dir = Path(tempfile.mkdtemp(prefix=(name or "app") + ".", dir=self.scratch))
-        self.dir.chmod(0o755)
+        if folder is None:
+            self.dir = Path(tempfile.mkdtemp(prefix=(name or "app") + ".", dir=self.scratch))
+            self.dir.chmod(0o755)
+        else:
+            self.dir = Path(folder)
         self.exe = self.dir / EXE_NAME
         shutil.copy2(program, self.exe)
         self.ini = Path(str(self.exe) + ".INI")
@@ -85,6 +88,11 @@ class Launcher:
     def stop(self):
         for run in self.runs:
             run.kill()
+
+    def other_files(self):
+        """The names in the program's folder other than the program and its
+        settings file (a temporary file left behind)."""
+        return [n for n in self.files() if n not in (EXE_NAME, self.ini.name)]
 
     def report(self):
         """The stderr of each run, for a failing test's output."""

@@ -60,6 +60,9 @@ class Recorder:
         return [Request(int(f[0]), f[1], f[2], int(f[3]), f[4])
                 for f in (line.split("|") for line in lines)]
 
+    def clear(self):
+        self.log.write_bytes(b"")
+
     def count(self):
         return len(self.requests())
 

@@ -110,6 +110,35 @@ class XServer:
         env["DISPLAY"] = self.name
         return env
 
+    def kill(self):
+        """Ends the server with SIGKILL, as a crash would. Its lock file and
+        socket stay behind until `tidy_after_kill`."""
+        self.process.kill()
+        self.process.wait()
+
+    def tidy_after_kill(self):
+        """The clean-up a killed server leaves undone: a server started on the
+        same number and ended normally takes its lock file and socket away
+        (when nobody has taken the number since, it simply fails to start)."""
+        tidy = subprocess.Popen(["Xvfb", self.name, "-screen", "0", "64x64x24", "-noreset",
+                                 "-nolisten", "tcp"], stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+        def served_or_ended():
+            if tidy.poll() is not None:
+                return True
+            try:
+                Display(self.name).close()
+                return True
+            except Exception:
+                return False
+        try:
+            wait_for(served_or_ended, f"a tidying server on {self.name}")
+        finally:
+            if tidy.poll() is None:
+                tidy.terminate()
+            tidy.wait()
+
     def stop(self):
         try:
             self.display.close()

@@ -1,0 +1,62 @@
+"""No opener installed: with no xdg-open on PATH (an empty folder, and a
+folder whose xdg-open is not executable), clicking both book buttons and the
+e-mail link shows nothing new, starts no lasting child, and the program keeps
+answering: the Info button still shows its box (the one new window), and a
+normal close still saves the position and exits 0."""
+
+import os
+
+import pytest
+
+from toolkit.layout import INFO_TITLE, centre
+from toolkit.windows import viewable_toplevels
+
+
+def folders(scratch, kind):
+    empty = scratch / "empty"
+    empty.mkdir()
+    if kind == "empty PATH folder":
+        return [empty]
+    broken = scratch / "broken"
+    broken.mkdir()
+    (broken / "xdg-open").write_text("#!/bin/sh\nexit 0\n")
+    (broken / "xdg-open").chmod(0o644)
+    return [broken, empty]
+
+
+@pytest.mark.parametrize("kind, where", [("empty PATH folder", (150, 120)),
+                                         ("xdg-open not executable", (420, 330))])
+def test_clicks_without_an_opener(display, launcher, user, store, scratch, kind, where):
+    path = folders(scratch, kind)
+    assert not any(os.access(d / "xdg-open", os.X_OK) for d in path), "an xdg-open can run"
+    app = launcher()
+    run = app.start(path=":".join(map(str, path)), recorder=False)
+    window = run.window()
+    window.move_outer(*where)
+    before = viewable_toplevels(display)
+
+    for name in ("btnOpenZorpwell", "btnOpenFumbleton", "lblemailAuthor", "btnInfo"):
+        user.click(window, *centre(name))
+    # The clicks are handled in order: once the Info box is up, the three
+    # requests before it have been handled too.
+    info = run.window(INFO_TITLE)
+    after = viewable_toplevels(display)
+    new = set(after) - set(before)
+    assert len(new) == 1, f"{len(new)} new windows after the clicks, expected only the Info box"
+    assert set(before) <= set(after), "a window went away"
+    assert run.alive(), "the program ended after the clicks"
+    assert not run.children(), f"the program has children: {run.children()}"
+
+    info.close()
+    run.wait_no_window(INFO_TITLE)
+    user.click(window, *centre("btnOpenZorpwell"))
+    user.click(window, *centre("btnInfo"))
+    info = run.window(INFO_TITLE)
+    info.close()
+    run.wait_no_window(INFO_TITLE)
+    assert viewable_toplevels(display) == before, "the windows differ from those before the clicks"
+
+    window.close()
+    run.expect_exit_zero("after a normal close")
+    assert store.position(app.ini) == where
+    assert run.stderr() == "", "the program wrote on stderr"
