@@ -1,5 +1,5 @@
-// What every form does the same way on each desktop: density scaling and its
-// create and destroy hooks.
+// What every form does the same way on each desktop: moving one edge, density
+// scaling, and its create and destroy hooks.
 #include "core/backend.h"
 #include "core/scaling.h"
 #include "vcl/forms.h"
@@ -26,6 +26,10 @@ void ScaleBy(TForm& Form, int M, int D)
 }
 
 }  // namespace
+
+void TForm::SetLeft(int Value) { SetBounds(Value, Top(), Width(), Height()); }
+
+void TForm::SetTop(int Value) { SetBounds(Left(), Value, Width(), Height()); }
 
 void TForm::Load()
 {

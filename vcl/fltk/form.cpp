@@ -100,10 +100,6 @@ int TForm::Height() const
     return impl->Realised() ? impl->Window->h() + impl->Frame.Top + impl->Frame.Bottom : FHeight;
 }
 
-void TForm::SetLeft(int Value) { SetBounds(Value, Top(), Width(), Height()); }
-
-void TForm::SetTop(int Value) { SetBounds(Left(), Value, Width(), Height()); }
-
 void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
     FLeft = ALeft;

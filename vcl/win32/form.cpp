@@ -305,10 +305,6 @@ int TForm::Height() const
     return rect.bottom - rect.top;
 }
 
-void TForm::SetLeft(int Value) { SetBounds(Value, Top(), Width(), Height()); }
-
-void TForm::SetTop(int Value) { SetBounds(Left(), Value, Width(), Height()); }
-
 void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
     if (impl->Window) {

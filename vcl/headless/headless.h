@@ -1,0 +1,56 @@
+// The headless desktop: what a test sets up before the program runs on it,
+// and what it reads back afterwards.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "vcl/forms.h"
+#include "vcl/graphics.h"
+
+namespace vcl::headless {
+
+// A form's outer frame as the program set it.
+struct FormBounds {
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+    bool operator==(const FormBounds& Other) const
+    {
+        return Left == Other.Left && Top == Other.Top && Width == Other.Width &&
+               Height == Other.Height;
+    }
+};
+
+struct ShownBox {
+    std::string Caption;
+    std::string Text;
+    bool operator==(const ShownBox& Other) const
+    {
+        return Caption == Other.Caption && Text == Other.Text;
+    }
+};
+
+struct Desktop {
+    // Set up by the test.
+    std::string ExecutablePath = "/opt/DivIrozovo/DivIrozovo";
+    int ScreenWidth = 1024;
+    int ScreenHeight = 768;
+    int PixelsPerInch = 96;
+    std::vector<TRect> Monitors{{0, 0, 1024, 768}};  // the primary one first
+
+    // Recorded: every error box, every message dialog (answered with its
+    // default button), every file or link handed to the shell.
+    std::vector<ShownBox> ErrorBoxes;
+    std::vector<ShownBox> MessageBoxes;
+    std::vector<std::string> ShellRequests;
+};
+
+// The one desktop; a test resets it with TheDesktop() = {}.
+Desktop& TheDesktop();
+
+// Every bounds Form was given, in order, from its constructor on.
+const std::vector<FormBounds>& BoundsHistory(const TForm& Form);
+
+// True while Form is shown (between Show and Close).
+bool IsShown(const TForm& Form);
+
+}  // namespace vcl::headless
