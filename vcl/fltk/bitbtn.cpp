@@ -25,7 +25,7 @@ BitBtnWidget::BitBtnWidget(TBitBtn& Control, const TFont& FormFont,
       tabCycle(TabCycle)
 {
     if (!control.Glyph.empty())
-        glyph.reset(LoadBitmapResource(control.Glyph, 0, control.NumGlyphs, true));
+        glyph.reset(LoadBitmapResource(control.Glyph, control.NumGlyphs, true));
     callback([](Fl_Widget* w, void*) {
         auto* self = static_cast<BitBtnWidget*>(w);
         Application->Guard([self] { self->control.Click(); });

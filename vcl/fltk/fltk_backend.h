@@ -44,10 +44,10 @@ FrameExtents PredictFrameExtents(WindowRole Role, unsigned long Owner);
 bool ReadFrameExtents(Fl_Window& Window, FrameExtents& Extents);
 
 // images.cpp
-// A named bitmap resource as an RGBA image; Transparent makes the colour of
-// its bottom-left pixel transparent. Part (0-based) of Parts side-by-side
-// images. Returns null when the resource is missing.
-Fl_RGB_Image* LoadBitmapResource(const std::string& Name, int Part, int Parts, bool Transparent);
+// The first of Parts side-by-side images of a named bitmap resource, as an
+// RGBA image; Transparent makes the colour of its bottom-left pixel
+// transparent. Returns null when the resource is missing or unreadable.
+Fl_RGB_Image* LoadBitmapResource(const std::string& Name, int Parts, bool Transparent);
 // The application icon as an RGBA image, or null.
 Fl_RGB_Image* LoadIconResource(const std::string& Name);
 // The 32x32 dialog icons, drawn by the program.
