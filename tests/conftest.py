@@ -6,6 +6,8 @@ Options (each also read from the environment variable named after it):
   --ini-driver    the settings store's driver  (DIVIROZOVO_INI_DRIVER)
   --wm            the window manager to run under, "none" for none
                   (DIVIROZOVO_WM, default openbox)
+  --refuse-pipes  a library that, preloaded, refuses every pipe the program
+                  asks for (DIVIROZOVO_REFUSE_PIPES)
 """
 
 import os
@@ -31,6 +33,7 @@ OPTIONS = {
     "program": "DIVIROZOVO_PROGRAM",
     "ini_driver": "DIVIROZOVO_INI_DRIVER",
     "wm": "DIVIROZOVO_WM",
+    "refuse_pipes": "DIVIROZOVO_REFUSE_PIPES",
 }
 
 
@@ -39,6 +42,7 @@ def pytest_addoption(parser):
     group.addoption("--program", help="the built launcher")
     group.addoption("--ini-driver", help="the settings store's command-line driver")
     group.addoption("--wm", help='the window manager ("none" for none; default openbox)')
+    group.addoption("--refuse-pipes", help="a library refusing every pipe, for LD_PRELOAD")
 
 
 def option(config, name, default=None):
@@ -110,6 +114,13 @@ def ini_driver(request):
     """The command-line front end of the settings store (reads and writes
     through the program's own TIniFile)."""
     return _given_path(request.config, "ini_driver")
+
+
+@pytest.fixture(scope="session")
+def refuse_pipes(request):
+    """A library that, in LD_PRELOAD, makes every pipe the program asks for
+    fail as when it has run out of file descriptors."""
+    return _given_path(request.config, "refuse_pipes")
 
 
 @pytest.fixture

@@ -17,3 +17,11 @@ foreach(name
                       TIMEOUT 300 LABELS linux
                       ARGS --program $<TARGET_FILE:DivIrozovo>)
 endforeach()
+
+# The error path: a start-up that fails after the display is open (every pipe
+# refused by a preloaded library), and an error box that cannot be shown.
+add_library(refuse_pipes MODULE linux/refuse_pipes.cpp)
+divirozovo_pytest(linux.error_path linux/error_path_test.py
+                  TIMEOUT 180 LABELS linux
+                  ARGS --program $<TARGET_FILE:DivIrozovo>
+                       --refuse-pipes $<TARGET_FILE:refuse_pipes>)

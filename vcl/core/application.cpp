@@ -1,4 +1,5 @@
 // The application object: form ownership, the message loop and error reporting.
+#include <cstdio>
 #include <utility>
 
 #include "core/backend.h"
@@ -7,8 +8,26 @@
 #include "vcl/forms.h"
 
 namespace {
+
 TApplication TheApplication;
 TScreen TheScreen;
+
+// The caption of the class library's own error dialogs; the error box takes
+// it when the title cannot be had (the executable's path is unknown).
+const char* const UntitledCaption = "Error";
+
+// Where the error goes when the box cannot show it.
+void WriteErrorLine(const std::string& Caption, const std::exception& E) noexcept
+{
+    try {
+        const std::string line = vcl::core::ErrorLine(Caption, vcl::core::ErrorBoxText(E.what()));
+        std::fwrite(line.data(), 1, line.size(), stderr);
+    } catch (...) {
+        std::fputs("Error\n", stderr);
+    }
+    std::fflush(stderr);
+}
+
 }  // namespace
 
 TApplication* Application = &TheApplication;
@@ -28,7 +47,19 @@ void TApplication::Run()
 {
     if (!FMainForm) return;
     FMainForm->Show();
-    while (!Terminated) vcl::backend::HandleMessage();
+    try {
+        while (!Terminated) vcl::backend::HandleMessage();
+    } catch (...) {
+        // The loop itself failed: the window is destroyed all the same, so
+        // that its position is saved, before the error ends the program.
+        DestroyMainForm();
+        throw;
+    }
+    DestroyMainForm();
+}
+
+void TApplication::DestroyMainForm()
+{
     // The window is destroyed after the loop: its OnDestroy runs now, and an
     // error there is shown before the program ends.
     FMainForm->DoDestroy();
@@ -46,7 +77,19 @@ std::string TApplication::Title() const
 
 THandle TApplication::Handle() const { return vcl::backend::ApplicationHandle(); }
 
-void TApplication::ShowException(const std::exception& E)
+void TApplication::ShowException(const std::exception& E) noexcept
 {
-    vcl::backend::ShowErrorBox(vcl::core::ErrorBoxText(E.what()), Title());
+    std::string caption = UntitledCaption;
+    try {
+        const std::string text = vcl::core::ErrorBoxText(E.what());
+        try {
+            caption = Title();
+        } catch (const std::exception&) {
+            // The error itself matters more than the caption it is shown under.
+        }
+        // The backend throws when it cannot show the box.
+        vcl::backend::ShowErrorBox(text, caption);
+    } catch (...) {
+        WriteErrorLine(caption, E);
+    }
 }

@@ -20,7 +20,12 @@ const char* PathDelimiters();
 // The hidden application window that owns shell requests.
 THandle ApplicationHandle();
 
-// The standard error box: error icon, Caption as title, one OK button.
+// The standard error box: error icon, Caption as title, one OK button;
+// returns once the user has dismissed it. Throws Exception when the box cannot
+// be shown (no display, the system refuses it): it never falls back by itself.
+// TApplication::ShowException catches that and writes the error to standard
+// error as one line instead, so that the program goes on as the error path
+// says rather than ending in std::terminate.
 void ShowErrorBox(const std::string& Text, const std::string& Caption);
 
 enum class DialogIcon { Warning, Error, Information, Confirmation, NoIcon };

@@ -118,10 +118,7 @@ THandle ApplicationHandle()
 
 void ShowErrorBox(const std::string& Text, const std::string& Caption)
 {
-    if (displayLost || !fl_display) {
-        std::fprintf(stderr, "%s: %s\n", Caption.c_str(), Text.c_str());
-        return;
-    }
+    if (displayLost || !fl_display) throw Exception("there is no display for the error box");
     MessageBoxRequest request;
     request.Caption = Caption;
     request.Text = Text;

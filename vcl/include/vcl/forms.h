@@ -94,7 +94,9 @@ public:
     }
 
     // Shows the main form and dispatches messages until it is closed, then
-    // destroys it (running its OnDestroy).
+    // destroys it (running its OnDestroy). A failure to show the form, or of
+    // the loop itself, is thrown to the caller; the form is destroyed first
+    // when it had been shown.
     void Run();
     void Terminate();
 
@@ -105,8 +107,10 @@ public:
     THandle Handle() const;
     TForm* MainForm() const { return FMainForm.get(); }
 
-    // Shows an exception in the standard error box.
-    void ShowException(const std::exception& E);
+    // Shows an exception in the standard error box. When the box cannot be
+    // shown, the error goes to standard error as one line instead; it never
+    // throws.
+    void ShowException(const std::exception& E) noexcept;
     // Runs a handler, showing whatever it throws; used for every event.
     template <class F>
     void Guard(F&& Handler) noexcept
@@ -122,6 +126,7 @@ public:
 
 private:
     void AdoptForm(std::unique_ptr<TForm> Form);
+    void DestroyMainForm();
     std::unique_ptr<TForm> FMainForm;
     bool Terminated = false;
 };
