@@ -60,8 +60,6 @@ int TForm::Left() const { return FLeft; }
 int TForm::Top() const { return FTop; }
 int TForm::Width() const { return FWidth; }
 int TForm::Height() const { return FHeight; }
-void TForm::SetLeft(int Value) { FLeft = Value; }
-void TForm::SetTop(int Value) { FTop = Value; }
 void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
     FLeft = ALeft;
