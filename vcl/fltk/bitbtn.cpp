@@ -31,6 +31,7 @@ BitBtnWidget::BitBtnWidget(TBitBtn& Control, const TFont& FormFont,
         Application->Guard([self] { self->control.Click(); });
     });
     if (control.TabOrder < 0) clear_visible_focus();
+    DescribeWidget(*this, AccessibleRole::PushButton, control.Caption, [this] { do_callback(); });
 }
 
 BitBtnWidget::~BitBtnWidget() = default;

@@ -106,6 +106,7 @@ void OpenDisplay()
     XSetIOErrorHandler(OnIOError);
     vcl::fltk::LoadFontRules();
     CatchEndingSignals();
+    vcl::fltk::StartAccessibility();
 }
 
 void HandleMessage() { Fl::wait(1e20); }

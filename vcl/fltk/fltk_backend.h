@@ -2,14 +2,27 @@
 // that defines them.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "vcl/forms.h"
 
 class Fl_RGB_Image;
+class Fl_Widget;
 class Fl_Window;
 
 namespace vcl::fltk {
+
+// accessibility.cpp
+enum class AccessibleRole { Frame, Dialog, Alert, PushButton, Label, Link };
+// Loads the accessibility module when the session asks for accessibility; on
+// any failure the program goes on without it, silently. After the display opens.
+void StartAccessibility();
+// Tells screen readers what Widget is, a window or a control inside one, and
+// what its "click" action does (none when empty). Nothing when accessibility
+// is off.
+void DescribeWidget(Fl_Widget& Widget, AccessibleRole Role, const std::string& Name,
+                    std::function<void()> Action = {});
 
 // fonts.cpp
 // Registers the font-name rules with fontconfig; before the first font opens.

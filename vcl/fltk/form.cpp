@@ -129,6 +129,7 @@ void TForm::Show()
     // and its icon name carries the application title.
     n.IconTitle = Application->Title();
     window.label(Caption.c_str(), n.IconTitle.c_str());
+    vcl::fltk::DescribeWidget(window, vcl::fltk::AccessibleRole::Frame, Caption);
     window.color(ToFlColor(Color));
 
     auto* scroll = new Fl_Scroll(0, 0, clientWidth, clientHeight);

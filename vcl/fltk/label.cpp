@@ -18,6 +18,10 @@ LabelWidget::LabelWidget(TLabel& Control)
     // Sized to the text, as the desktop's labels are.
     SelectFont(control.Font);
     size(static_cast<int>(fl_width(control.Caption.c_str())), fl_height());
+    if (control.OnClick)
+        DescribeWidget(*this, AccessibleRole::Link, control.Caption, [this] { control.Click(); });
+    else
+        DescribeWidget(*this, AccessibleRole::Label, control.Caption);
 }
 
 void LabelWidget::draw()

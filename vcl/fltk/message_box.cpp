@@ -181,6 +181,15 @@ int vcl::backend::ShowMessageBox(const MessageBoxRequest& Request)
     }
     window.end();
     window.copy_label(Request.Caption.c_str());
+    using vcl::fltk::AccessibleRole;
+    vcl::fltk::DescribeWidget(
+        window, Request.Icon == DialogIcon::Error ? AccessibleRole::Alert : AccessibleRole::Dialog,
+        Request.Caption);
+    vcl::fltk::DescribeWidget(*text, AccessibleRole::Label, Request.Text);
+    for (std::size_t i = 0; i < window.buttons.size(); ++i)
+        vcl::fltk::DescribeWidget(*window.buttons[i], AccessibleRole::PushButton,
+                                  Request.Buttons[i],
+                                  [button = window.buttons[i]] { button->do_callback(); });
     window.color(fl_rgb_color(240, 240, 240));
     // The close box and Escape answer as the cancel button does.
     window.callback(

@@ -1,0 +1,171 @@
+// Controls: buttons with their "click" action, labels with their text, and
+// the link, a label with an action.
+#include "nodes.h"
+#include "text_segments.h"
+
+namespace divirozovo::a11y {
+namespace {
+
+// Action: one "click", run by the program from its loop.
+gint NActions(AtkAction* action) { return AsNode(ATK_OBJECT(action))->HasAction ? 1 : 0; }
+
+gboolean DoAction(AtkAction* action, gint index)
+{
+    const Node* self = AsNode(ATK_OBJECT(action));
+    return index == 0 && self->HasAction && !self->Gone && Host->do_action(self->Id);
+}
+
+const gchar* ActionName(AtkAction* action, gint index)
+{
+    return index == 0 && AsNode(ATK_OBJECT(action))->HasAction ? "click" : nullptr;
+}
+
+const gchar* ActionDescription(AtkAction* action, gint index)
+{
+    if (index != 0 || !AsNode(ATK_OBJECT(action))->HasAction) return nullptr;
+    return atk_object_get_role(ATK_OBJECT(action)) == ATK_ROLE_LINK ? "Follows the link"
+                                                                    : "Clicks the button";
+}
+
+void InitAction(AtkActionIface* iface)
+{
+    iface->do_action = DoAction;
+    iface->get_n_actions = NActions;
+    iface->get_name = ActionName;
+    iface->get_localized_name = ActionName;
+    iface->get_description = ActionDescription;
+}
+
+// Text: the label's whole text, read by characters, words, sentences or lines.
+const gchar* TextOf(AtkText* text) { return AsNode(ATK_OBJECT(text))->Text; }
+
+gint CharacterCount(AtkText* text) { return static_cast<gint>(g_utf8_strlen(TextOf(text), -1)); }
+
+// The characters from Start to End (-1: the end), as a new string.
+gchar* Slice(AtkText* text, gint start, gint end)
+{
+    const gchar* all = TextOf(text);
+    const gint count = CharacterCount(text);
+    if (end < 0 || end > count) end = count;
+    if (start < 0) start = 0;
+    if (start > end) start = end;
+    const gchar* from = g_utf8_offset_to_pointer(all, start);
+    const gchar* to = g_utf8_offset_to_pointer(all, end);
+    return g_strndup(from, static_cast<gsize>(to - from));
+}
+
+gchar* GetText(AtkText* text, gint start, gint end) { return Slice(text, start, end); }
+
+gunichar CharacterAt(AtkText* text, gint offset)
+{
+    if (offset < 0 || offset >= CharacterCount(text)) return 0;
+    return g_utf8_get_char(g_utf8_offset_to_pointer(TextOf(text), offset));
+}
+
+gint CaretOffset(AtkText*) { return 0; }
+
+gchar* StringAt(AtkText* text, gint offset, AtkTextGranularity granularity, gint* start, gint* end)
+{
+    Granularity unit = Granularity::Char;
+    switch (granularity) {
+        case ATK_TEXT_GRANULARITY_CHAR:
+            unit = Granularity::Char;
+            break;
+        case ATK_TEXT_GRANULARITY_WORD:
+            unit = Granularity::Word;
+            break;
+        case ATK_TEXT_GRANULARITY_SENTENCE:
+            unit = Granularity::Sentence;
+            break;
+        case ATK_TEXT_GRANULARITY_LINE:
+            unit = Granularity::Line;
+            break;
+        case ATK_TEXT_GRANULARITY_PARAGRAPH:
+            unit = Granularity::Paragraph;
+            break;
+    }
+    const Segment segment = SegmentAt(DecodeUtf8(TextOf(text)), offset, unit);
+    *start = segment.Start;
+    *end = segment.End;
+    return Slice(text, segment.Start, segment.End);
+}
+
+// The older form of the same question, by boundary.
+gchar* TextAt(AtkText* text, gint offset, AtkTextBoundary boundary, gint* start, gint* end)
+{
+    AtkTextGranularity granularity = ATK_TEXT_GRANULARITY_CHAR;
+    switch (boundary) {
+        case ATK_TEXT_BOUNDARY_CHAR:
+            granularity = ATK_TEXT_GRANULARITY_CHAR;
+            break;
+        case ATK_TEXT_BOUNDARY_WORD_START:
+        case ATK_TEXT_BOUNDARY_WORD_END:
+            granularity = ATK_TEXT_GRANULARITY_WORD;
+            break;
+        case ATK_TEXT_BOUNDARY_SENTENCE_START:
+        case ATK_TEXT_BOUNDARY_SENTENCE_END:
+            granularity = ATK_TEXT_GRANULARITY_SENTENCE;
+            break;
+        case ATK_TEXT_BOUNDARY_LINE_START:
+        case ATK_TEXT_BOUNDARY_LINE_END:
+            granularity = ATK_TEXT_GRANULARITY_LINE;
+            break;
+    }
+    return StringAt(text, offset, granularity, start, end);
+}
+
+gint NoSelections(AtkText*) { return 0; }
+
+void InitText(AtkTextIface* iface)
+{
+    iface->get_text = GetText;
+    iface->get_character_count = CharacterCount;
+    iface->get_character_at_offset = CharacterAt;
+    iface->get_caret_offset = CaretOffset;
+    iface->get_string_at_offset = StringAt;
+    iface->get_text_at_offset = TextAt;
+    iface->get_n_selections = NoSelections;
+}
+
+struct ControlClass {
+    AtkObjectClass Parent;
+};
+using Button = Node;
+using Label = Node;
+using Link = Node;
+using ButtonClass = ControlClass;
+using LabelClass = ControlClass;
+using LinkClass = ControlClass;
+
+G_DEFINE_TYPE_WITH_CODE(Button, div_button, NodeType(),
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_COMPONENT, InitComponentInterface)
+                            G_IMPLEMENT_INTERFACE(ATK_TYPE_ACTION, InitAction))
+void div_button_init(Button*) {}
+void div_button_class_init(ButtonClass*) {}
+
+G_DEFINE_TYPE_WITH_CODE(Label, div_label, NodeType(),
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_COMPONENT, InitComponentInterface)
+                            G_IMPLEMENT_INTERFACE(ATK_TYPE_TEXT, InitText))
+void div_label_init(Label*) {}
+void div_label_class_init(LabelClass*) {}
+
+G_DEFINE_TYPE_WITH_CODE(Link, div_link, div_label_get_type(),
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_ACTION, InitAction))
+void div_link_init(Link*) {}
+void div_link_class_init(LinkClass*) {}
+
+}  // namespace
+
+GType ComponentNodeType(int Role)
+{
+    switch (Role) {
+        case DIV_A11Y_PUSH_BUTTON:
+            return div_button_get_type();
+        case DIV_A11Y_LINK:
+            return div_link_get_type();
+        default:
+            return div_label_get_type();
+    }
+}
+
+}  // namespace divirozovo::a11y

@@ -1,0 +1,105 @@
+// The launcher's accessibility module: the program's windows as ATK objects,
+// served on the accessibility bus by atk-bridge. The program loads it only
+// when the session asks for accessibility.
+#include <atk-bridge.h>
+#include <atk/atk.h>
+#include <glib.h>
+
+#include <unordered_map>
+
+#include "main_context.h"
+#include "nodes.h"
+
+namespace divirozovo::a11y {
+namespace {
+
+AtkObject* application = nullptr;
+std::unordered_map<unsigned, AtkObject*> nodes;  // windows and controls shown, by id
+unsigned focused = 0;
+unsigned active = 0;
+
+AtkObject* Find(unsigned id)
+{
+    const auto found = nodes.find(id);
+    return found == nodes.end() ? nullptr : found->second;
+}
+
+void WindowShown(const DivA11yNode* window, const DivA11yNode* controls, int count)
+{
+    if (!window || Find(window->id)) return;
+    AtkObject* frame = NewNode(*window);
+    for (int i = 0; i < count; ++i) {
+        AtkObject* control = NewNode(controls[i]);
+        atk_object_set_parent(control, frame);
+        g_ptr_array_add(AsNode(frame)->Children, control);
+        nodes[controls[i].id] = control;
+    }
+    nodes[window->id] = frame;
+    AppendChild(application, frame);
+    g_signal_emit_by_name(frame, "create");
+}
+
+void WindowGone(unsigned id)
+{
+    AtkObject* frame = Find(id);
+    if (!frame) return;
+    GPtrArray* children = AsNode(frame)->Children;
+    for (guint i = 0; i < children->len; ++i)
+        nodes.erase(AsNode(ATK_OBJECT(g_ptr_array_index(children, i)))->Id);
+    nodes.erase(id);
+    g_signal_emit_by_name(frame, "destroy");
+    RemoveChild(application, frame);
+}
+
+void FocusMoved(unsigned id)
+{
+    if (AtkObject* old = Find(focused))
+        atk_object_notify_state_change(old, ATK_STATE_FOCUSED, FALSE);
+    focused = id;
+    if (AtkObject* now = Find(focused))
+        atk_object_notify_state_change(now, ATK_STATE_FOCUSED, TRUE);
+}
+
+void WindowActivated(unsigned id)
+{
+    if (AtkObject* old = Find(active)) {
+        atk_object_notify_state_change(old, ATK_STATE_ACTIVE, FALSE);
+        g_signal_emit_by_name(old, "deactivate");
+    }
+    active = id;
+    if (AtkObject* now = Find(active)) {
+        atk_object_notify_state_change(now, ATK_STATE_ACTIVE, TRUE);
+        g_signal_emit_by_name(now, "activate");
+    }
+}
+
+const DivA11yModule module = {IterateMainContext, WindowShown, WindowGone, FocusMoved,
+                              WindowActivated};
+
+// The toolkit's answers to atk-bridge: the root and the toolkit's name.
+AtkObject* GetRoot() { return application; }
+const gchar* ToolkitName() { return "FLTK"; }
+const gchar* ToolkitVersion() { return Host->toolkit_version; }
+
+// The program shows no messages of its own here; neither do its libraries.
+void Quiet(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
+}  // namespace
+}  // namespace divirozovo::a11y
+
+extern "C" __attribute__((visibility("default"))) const DivA11yModule* divirozovo_a11y_start(
+    const DivA11yHost* host)
+{
+    using namespace divirozovo::a11y;
+    if (!host || host->version != DIVIROZOVO_A11Y_VERSION || Host) return nullptr;
+    g_log_set_default_handler(Quiet, nullptr);
+    if (!AcquireMainContext()) return nullptr;
+    Host = host;
+    auto* util = static_cast<AtkUtilClass*>(g_type_class_ref(ATK_TYPE_UTIL));
+    util->get_root = GetRoot;
+    util->get_toolkit_name = ToolkitName;
+    util->get_toolkit_version = ToolkitVersion;
+    application = NewApplication(host->application_name);
+    if (atk_bridge_adaptor_init(nullptr, nullptr) != 0) return nullptr;
+    return &module;
+}
