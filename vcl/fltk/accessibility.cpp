@@ -12,26 +12,20 @@
 #include <FL/x.H>
 #include <dlfcn.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <deque>
 #include <list>
 #include <string>
 #include <vector>
 
 #include "accessibility_module.h"
-#include "accessibility_rules.h"
 #include "core/backend.h"
 #include "fltk_backend.h"
-#include "session_bus.h"
 
 namespace vcl::fltk {
 namespace {
 
 // The module's file, beside the executable.
 constexpr const char* ModuleName = "DivIrozovo-atk.so";
-// How long the session bus may take to answer at start.
-constexpr std::chrono::milliseconds SessionBudget{500};
 
 struct Entry {
     Fl_Widget* Widget;  // watched: FLTK clears it when the widget is deleted
@@ -256,44 +250,6 @@ void OnLoopTurn(void*)
     bridge->Module->dispatch();
 }
 
-// Whether the root window carries the address of an accessibility bus.
-bool RootHasAccessibilityBus()
-{
-    const Atom name = XInternAtom(fl_display, "AT_SPI_BUS", True);
-    if (name == XNone) return false;
-    Atom type;
-    int format;
-    unsigned long count = 0, after;
-    unsigned char* data = nullptr;
-    const bool found =
-        XGetWindowProperty(fl_display, RootWindow(fl_display, fl_screen), name, 0, 1024, False,
-                           AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
-        data && count > 0;
-    if (data) XFree(data);
-    return found;
-}
-
-bool AccessibilityWanted()
-{
-    switch (RequestFromEnvironment(std::getenv("NO_AT_BRIDGE"), std::getenv("GTK_MODULES"),
-                                   std::getenv("GNOME_ACCESSIBILITY"))) {
-        case AccessibilityRequest::Off:
-            return false;
-        case AccessibilityRequest::On:
-            return true;
-        case AccessibilityRequest::AskSession:
-            break;
-    }
-    const std::string address =
-        SessionBusAddress(std::getenv("DBUS_SESSION_BUS_ADDRESS"), std::getenv("XDG_RUNTIME_DIR"));
-    if (!address.empty())
-        if (const std::optional<bool> enabled = SessionAccessibilityEnabled(address, SessionBudget))
-            return *enabled;
-    // No session bus to ask: an accessibility bus announced on the display
-    // is the session's word.
-    return RootHasAccessibilityBus();
-}
-
 std::string ModulePath()
 {
     const std::string exe = vcl::backend::ExecutablePath();
@@ -306,7 +262,7 @@ std::string ModulePath()
 
 void StartAccessibility()
 {
-    if (bridge || !AccessibilityWanted()) return;
+    if (bridge || !SessionAsksForAccessibility()) return;
     void* library = dlopen(ModulePath().c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) return;
     const auto start = reinterpret_cast<DivA11yStart>(dlsym(library, DIVIROZOVO_A11Y_START));

@@ -46,6 +46,11 @@ void SetManagerHints(unsigned long Id, WindowRole Role, unsigned long Owner);
 // window manager first looks at it.
 void ShowTopLevel(Fl_Window& Window, WindowRole Role, unsigned long Owner);
 
+// accessibility_switch.cpp
+// Whether the session asks for accessibility (see docs/accessibility.md);
+// once the display is open.
+bool SessionAsksForAccessibility();
+
 // frame.cpp
 struct FrameExtents {
     int Left = 0, Right = 0, Top = 0, Bottom = 0;
