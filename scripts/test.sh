@@ -4,7 +4,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/deps.sh build linux display pytest windows fuzz || exit 1
+scripts/deps.sh build linux display pytest accessibility windows fuzz || exit 1
 
 passed=0
 failed=0

@@ -17,9 +17,11 @@ from pathlib import Path
 
 import pytest
 
+from toolkit.accessibility import MODULE_NAME, Reader, SessionBus, require_accessibility
 from toolkit.clipboard import Clipboard
 from toolkit.keyboard_mouse import Input
 from toolkit.launcher import Launcher
+from toolkit.layout import ERROR_TITLE
 from toolkit.recorder import Recorder
 from toolkit.store import Store
 from toolkit.wm import WindowManager
@@ -272,3 +274,34 @@ def module_launcher(request, program, module_scratch):
                           Recorder(module_scratch))
     yield workspace
     workspace.stop(True)
+
+
+# --- accessibility -----------------------------------------------------------------
+
+@pytest.fixture(scope="session")
+def accessibility_module(program):
+    """The accessibility module built beside the program."""
+    path = program.parent / MODULE_NAME
+    if not path.is_file():
+        pytest.fail(f"{path} is not built (ATK and atk-bridge: scripts/deps.sh accessibility)",
+                    pytrace=False)
+    return path
+
+
+@pytest.fixture(scope="module")
+def session_bus(xserver, module_scratch):
+    """A private session bus for the module, with the AT-SPI accessibility bus
+    and registry on it and accessibility on (`toolkit.accessibility`)."""
+    require_accessibility()
+    bus = SessionBus(module_scratch, xserver)
+    bus.start_accessibility()
+    bus.set_enabled(True)
+    yield bus
+    bus.stop()
+
+
+@pytest.fixture(scope="module")
+def screen_reader(session_bus):
+    """The program as a screen reader sees it on `session_bus`: the
+    application named after the program's title."""
+    return Reader(session_bus, ERROR_TITLE)

@@ -12,7 +12,8 @@ foreach(name
         info_dialog
         resize_and_density
         signals_and_no_display
-        window_properties)
+        window_properties
+        accessibility)
     divirozovo_pytest(linux.${name} linux/${name}_test.py
                       TIMEOUT 300 LABELS linux
                       ARGS --program $<TARGET_FILE:DivIrozovo>)

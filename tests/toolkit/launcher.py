@@ -32,7 +32,10 @@ class Launcher:
     """A copy of the program in its own folder (`dir`), its settings file
     `ini`, and the runs started from it."""
 
-    def __init__(self, program, scratch, server=None, recorder=None, name=None, folder=None):
+    def __init__(self, program, scratch, server=None, recorder=None, name=None, folder=None,
+                 beside=()):
+        """`beside` names files copied next to the executable (the modules it
+        may load from there)."""
         self.scratch = Path(scratch)
         self.server = server
         self.recorder = recorder
@@ -43,6 +46,8 @@ class Launcher:
             self.dir = Path(folder)
         self.exe = self.dir / EXE_NAME
         shutil.copy2(program, self.exe)
+        for path in beside:
+            shutil.copy2(path, self.dir / Path(path).name)
         self.ini = Path(str(self.exe) + ".INI")
         self.runs = []
 

@@ -1,0 +1,105 @@
+"""A small screen reader for the tests, on pyatspi: run by Debian's Python
+(/usr/bin/python3) on the session bus of the environment.
+
+    atspi_client.py APP tree                  the application's tree as JSON (null: not listed)
+    atspi_client.py APP act WINDOW CONTROL ACTION
+                                              runs the action of CONTROL in WINDOW (names)
+    atspi_client.py APP listen EVENT          prints {"listening": EVENT}, then each EVENT
+                                              of APP as a JSON line, until the wait bound
+"""
+
+import json
+import os
+import sys
+
+import pyatspi
+from gi.repository import GLib
+
+WAIT_LIMIT = float(os.environ.get("DIVIROZOVO_WAIT_LIMIT", "60"))
+
+
+def application(name):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for index in range(desktop.childCount):
+        app = desktop.getChildAtIndex(index)
+        if app is not None and app.name == name:
+            return app
+    return None
+
+
+def describe(node):
+    entry = {
+        "role": node.getRoleName(),
+        "name": node.name,
+        "states": sorted(pyatspi.stateToString(s) for s in node.getState().getStates()),
+        "actions": [],
+        "extents": None,
+        "text": None,
+        "children": [],
+    }
+    interfaces = pyatspi.listInterfaces(node)
+    if "Action" in interfaces:
+        action = node.queryAction()
+        entry["actions"] = [action.getName(i) for i in range(action.nActions)]
+    if "Component" in interfaces:
+        box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        entry["extents"] = [box.x, box.y, box.width, box.height]
+    if "Text" in interfaces:
+        entry["text"] = node.queryText().getText(0, -1)
+    entry["children"] = [describe(node.getChildAtIndex(i)) for i in range(node.childCount)]
+    return entry
+
+
+def named_child(parent, name):
+    for index in range(parent.childCount):
+        child = parent.getChildAtIndex(index)
+        if child.name == name:
+            return child
+    raise SystemExit(f"no child named {name!r} in {parent.name!r}")
+
+
+def act(app, window, control, name):
+    target = named_child(named_child(app, window), control)
+    action = target.queryAction()
+    for index in range(action.nActions):
+        if action.getName(index) == name:
+            return bool(action.doAction(index))
+    raise SystemExit(f"{control!r} has no action {name!r}")
+
+
+def listen(app_name, event_type):
+    def on_event(event):
+        try:
+            if event.host_application.name != app_name:
+                return
+            source = event.source
+            print(json.dumps({"type": event.type, "source": source.name,
+                              "role": source.getRoleName(), "detail1": event.detail1}),
+                  flush=True)
+        except Exception as error:  # a source gone meanwhile
+            print(json.dumps({"type": event.type, "error": str(error)}), flush=True)
+
+    pyatspi.Registry.registerEventListener(on_event, event_type)
+    GLib.timeout_add(int(WAIT_LIMIT * 1000), lambda: pyatspi.Registry.stop())
+    print(json.dumps({"listening": event_type}), flush=True)
+    pyatspi.Registry.start()
+
+
+def main(argv):
+    app_name, command, *args = argv
+    if command == "listen":
+        listen(app_name, *args)
+        return
+    app = application(app_name)
+    if command == "tree":
+        print(json.dumps(describe(app) if app is not None else None))
+    elif command == "act":
+        if app is None:
+            raise SystemExit(f"no application {app_name!r}")
+        print(json.dumps(act(app, *args)))
+    else:
+        raise SystemExit(f"unknown command {command!r}")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
