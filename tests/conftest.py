@@ -8,6 +8,8 @@ Options (each also read from the environment variable named after it):
                   (DIVIROZOVO_WM, default openbox)
   --refuse-pipes  a library that, preloaded, refuses every pipe the program
                   asks for (DIVIROZOVO_REFUSE_PIPES)
+  --wine-template the prepared Wine prefix (DIVIROZOVO_WINE_TEMPLATE)
+  --wine-probe    the probe built for Windows (DIVIROZOVO_WINE_PROBE)
 """
 
 import os
@@ -24,6 +26,7 @@ from toolkit.launcher import Launcher
 from toolkit.layout import ERROR_TITLE
 from toolkit.recorder import Recorder
 from toolkit.store import Store
+from toolkit.wine import Wine
 from toolkit.wm import WindowManager
 from toolkit.xserver import XServer, require
 
@@ -36,6 +39,8 @@ OPTIONS = {
     "ini_driver": "DIVIROZOVO_INI_DRIVER",
     "wm": "DIVIROZOVO_WM",
     "refuse_pipes": "DIVIROZOVO_REFUSE_PIPES",
+    "wine_template": "DIVIROZOVO_WINE_TEMPLATE",
+    "wine_probe": "DIVIROZOVO_WINE_PROBE",
 }
 
 
@@ -45,6 +50,8 @@ def pytest_addoption(parser):
     group.addoption("--ini-driver", help="the settings store's command-line driver")
     group.addoption("--wm", help='the window manager ("none" for none; default openbox)')
     group.addoption("--refuse-pipes", help="a library refusing every pipe, for LD_PRELOAD")
+    group.addoption("--wine-template", help="the prepared Wine prefix that each Wine test copies")
+    group.addoption("--wine-probe", help="the probe (probe.exe) that reads windows inside Wine")
 
 
 def option(config, name, default=None):
@@ -52,13 +59,13 @@ def option(config, name, default=None):
     return value or default
 
 
-def _given_path(config, name):
+def _given_path(config, name, kind="file"):
     value = option(config, name)
     if not value:
         pytest.fail(f"--{name.replace('_', '-')} (or {OPTIONS[name]}) is not given", pytrace=False)
     path = Path(value).resolve()
-    if not path.is_file():
-        pytest.fail(f"--{name.replace('_', '-')}: {path} is not a file", pytrace=False)
+    if not (path.is_dir() if kind == "folder" else path.is_file()):
+        pytest.fail(f"--{name.replace('_', '-')}: {path} is not a {kind}", pytrace=False)
     return path
 
 
@@ -305,3 +312,30 @@ def screen_reader(session_bus):
     """The program as a screen reader sees it on `session_bus`: the
     application named after the program's title."""
     return Reader(session_bus, ERROR_TITLE)
+
+
+# --- Wine ------------------------------------------------------------------------
+
+@pytest.fixture
+def wine(request, program, scratch, new_display):
+    """A factory: `wine(size=(w, h), unprivileged=False)` starts an X server
+    of the test's own with the window manager and a `toolkit.wine.Wine`
+    on it (a copy of the prepared prefix, its own server, the program in its
+    folder). Everything is ended after the test."""
+    template = _given_path(request.config, "wine_template", "folder")
+    probe = _given_path(request.config, "wine_probe")
+    made = []
+
+    def make(size=(1024, 768), unprivileged=False):
+        server = new_display(size=size)
+        folder = scratch / f"wine-{len(made)}"
+        folder.mkdir()
+        made.append(Wine(folder, template, program, probe, server, unprivileged=unprivileged))
+        return made[-1]
+    yield make
+    for case in made:
+        case.stop()
+    if _failed(request):
+        for case in made:
+            for log in sorted(case.folder.glob("*.log")):
+                print(f"--- {log.name}:\n{log.read_text(errors='replace')[-1500:]}")

@@ -32,7 +32,8 @@ target_link_libraries(win32_store_tests PRIVATE vcl GTest::gtest_main divirozovo
 target_include_directories(win32_store_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/unit")
 target_compile_definitions(win32_store_tests
     PRIVATE DIVIROZOVO_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/unit/data")
-gtest_discover_tests(win32_store_tests DISCOVERY_MODE PRE_TEST)
+# The cases are named by their table row; the row's cells stay out of the name.
+gtest_discover_tests(win32_store_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES)
 
 set(runs "${CMAKE_CURRENT_BINARY_DIR}/wine-runs")
 add_test(NAME wine.prefix
@@ -40,12 +41,15 @@ add_test(NAME wine.prefix
                  "${runs}/template" "$<TARGET_FILE:divirozovo_recorder>")
 set_tests_properties(wine.prefix PROPERTIES FIXTURES_SETUP wine_prefix TIMEOUT 300)
 
+# The real program under Wine (tests/wine/program_test.py): one CTest test
+# per case, each with a display, a prefix copy and a Wine server of its own.
+include(${CMAKE_CURRENT_LIST_DIR}/pytest.cmake)
 foreach(case first_start keyboard shell_requests info_dialog info_dialog_wrapped stored_position
              scroll_bars
              maximised minimised read_only_settings end_session dense_screen)
-    add_test(NAME wine.program.${case}
-             COMMAND "${DIVIROZOVO_BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/wine/program-test.sh" ${case}
-                     "${runs}" "${runs}/template" "$<TARGET_FILE:DivIrozovo>"
-                     "$<TARGET_FILE:divirozovo_probe>" "${PROJECT_SOURCE_DIR}/resources")
-    set_tests_properties(wine.program.${case} PROPERTIES FIXTURES_REQUIRED wine_prefix TIMEOUT 300)
+    divirozovo_pytest(wine.program.${case} wine/program_test.py::test_${case}
+        TIMEOUT 300 LABELS wine
+        ARGS --program $<TARGET_FILE:DivIrozovo> --wine-probe $<TARGET_FILE:divirozovo_probe>
+             --wine-template "${runs}/template")
+    set_tests_properties(wine.program.${case} PROPERTIES FIXTURES_REQUIRED wine_prefix)
 endforeach()

@@ -33,6 +33,10 @@ CONTROLS = {
     "Label3": Control(330, 81, 42, 18, "<--New"),
 }
 
+# The Windows build gives the controls the IDs 100, 101, ... in the order
+# above (clear of IDOK 1 and IDCANCEL 2).
+FIRST_CONTROL_ID = 100
+
 # The buttons in their Tab order.
 TAB_ORDER = ("btnOpenZorpwell", "btnInfo", "btnOpenFumbleton")
 
@@ -49,6 +53,26 @@ OUTER_SIZE = (386, 190)
 
 # Where the settings file's position lives.
 SECTION, LEFT, TOP = "Metrics", "Left", "Top"
+
+
+def muldiv(number, numerator, denominator):
+    """MulDiv for a number not below 0: number * numerator / denominator,
+    rounded half up, as the layer scales the design."""
+    return (2 * number * numerator + denominator) // (2 * denominator)
+
+
+def scaled(name, numerator=1, denominator=1):
+    """A control's (x, y, width, height) at the design scaled by
+    numerator/denominator: its edges are scaled, so the size is what lies
+    between them."""
+    c = CONTROLS[name]
+    left, top = muldiv(c.x, numerator, denominator), muldiv(c.y, numerator, denominator)
+    return (left, top, muldiv(c.x + c.width, numerator, denominator) - left,
+            muldiv(c.y + c.height, numerator, denominator) - top)
+
+
+def control_id(name):
+    return FIRST_CONTROL_ID + list(CONTROLS).index(name)
 
 
 def centre(name):

@@ -10,7 +10,9 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tsv.h"
@@ -19,7 +21,14 @@
 
 namespace {
 
-using Row = std::map<std::string, std::string>;
+// One row of the file cases, by column name. A test of a row is named by
+// the row's "name", and that name is all a report prints of it.
+struct Row {
+    std::map<std::string, std::string> Cells;
+    const std::string& at(const std::string& Column) const { return Cells.at(Column); }
+};
+
+void PrintTo(const Row& Case, std::ostream* Out) { *Out << Case.at("name"); }
 
 std::string ReadBytes(const std::string& Path)
 {
@@ -56,7 +65,12 @@ private:
     std::string FPath;
 };
 
-std::vector<Row> Cases() { return testdata::ReadTable("ini_cases.tsv"); }
+std::vector<Row> Cases()
+{
+    std::vector<Row> rows;
+    for (auto& cells : testdata::ReadTable("ini_cases.tsv")) rows.push_back({std::move(cells)});
+    return rows;
+}
 
 std::string CaseName(const testing::TestParamInfo<Row>& Info) { return Info.param.at("name"); }
 

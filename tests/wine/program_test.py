@@ -1,0 +1,379 @@
+"""The Windows program itself under Wine, driven from outside: each test is
+one case with a display, a prefix and a Wine server of its own."""
+
+from toolkit import pixels
+from toolkit.layout import AUTHOR_MAIL, CAPTION, CONTROLS, CREAM, ERROR_TITLE, INFO_TITLE, \
+    OUTER_SIZE, TAB_ORDER, centred_position, control_id, info_message, ini_position, \
+    message_box_clipboard, scaled
+from toolkit.dialogs import save_error_text
+from toolkit.clipboard import Clipboard
+from toolkit.keyboard_mouse import Input
+from toolkit.windows import find_windows
+from toolkit.wine import windows_path
+
+CENTRE = centred_position((1024, 768))
+ZORPWELL, INFO, FUMBLETON = (CONTROLS[name].caption for name in TAB_ORDER)
+# Wine's clipboard bridge turns CR LF into LF on the X side.
+INFO_ON_THE_CLIPBOARD = message_box_clipboard(INFO_TITLE, info_message()).replace(b"\r\n", b"\n")
+NORMAL_STATE = {"visible": 1, "enabled": 1, "iconic": 0, "zoomed": 0}
+
+
+def expected_controls(numerator, denominator):
+    """The probe's controls of the main window, the layout scaled by
+    numerator/denominator (at 13/13, the design): the buttons first, in their
+    Tab order, then the labels in the order they are made."""
+    names = list(TAB_ORDER) + [n for n in CONTROLS if n not in TAB_ORDER]
+    rows = []
+    for name in names:
+        button = name in TAB_ORDER
+        rows.append(("Button" if button else "Static", control_id(name),
+                     *scaled(name, numerator, denominator), int(button), CONTROLS[name].caption))
+    return rows
+
+
+def controls_of(view):
+    return [tuple(c) for c in view.controls]
+
+
+def subset(flags, wanted):
+    return {k: flags.get(k) for k in wanted}
+
+
+def click(case, window, text, caption=CAPTION):
+    """Clicks the middle of the control showing `text`, where the probe sees it."""
+    control = case.view(caption).control(text)
+    case.user.click(window, control.x + control.width // 2, control.y + control.height // 2)
+
+
+def start(wine, **kwargs):
+    case = wine(**kwargs)
+    case.user = Input(case.server)
+    case.clipboard = Clipboard(case.server)
+    return case
+
+
+def test_first_start(wine):
+    """The first start centres the window; its frame, icon, controls and
+    focus; closing saves the position into a new settings file."""
+    case = start(wine)
+    process = case.start()
+    window = case.window()
+    view = case.view()
+    assert view.rect == (*CENTRE, *OUTER_SIZE), "outer frame at the centred default"
+    assert subset(view.flags, ("caption", "sysmenu", "sizeable", "minbox", "maxbox", "hscroll",
+                               "vscroll")) == \
+        dict(caption=1, sysmenu=1, sizeable=1, minbox=0, maxbox=0, hscroll=0, vscroll=0)
+    assert subset(view.flags, NORMAL_STATE) == NORMAL_STATE
+    # Laid out by the window font's measured height over 13: Windows measures
+    # 13 for "MS Sans Serif" -11 (no change), Wine's own font 12.
+    height = int(case.probe("textheight", "MS Sans Serif", -11))
+    assert controls_of(view) == expected_controls(height, 13), \
+        "controls, buttons first in tab order, IDs clear of IDOK and IDCANCEL"
+    case.wait_focus(ZORPWELL)
+    icons = window.property("_NET_WM_ICON") or []
+    sizes, i = [], 0
+    while i + 1 < len(icons):
+        sizes.append((icons[i], icons[i + 1]))
+        i += 2 + icons[i] * icons[i + 1]
+    assert (32, 32) in sizes, f"no 32x32 window icon (icons: {sizes})"
+    assert not case.ini.exists(), "a settings file before the end"
+
+    # The Info glyph: its first image (a red mark), olive shown as transparent.
+    info = view.control(INFO)
+    def glyph(picture):
+        colours = {pixels.hex_of(c) for _, c in
+                   picture.crop((info.x, info.y, info.x + info.width, info.y + info.height))
+                   .getcolors(1 << 16)}
+        if "FF0000" not in colours:
+            return "the Info button shows no red glyph"
+        if "808000" in colours:
+            return "the glyph's transparent olive shows"
+        if pixels.pixel(picture, 3, 3) != CREAM:
+            return "the background is not cream"
+        if pixels.pixel(picture, 46, 8) != CREAM:
+            return "the title label's box is not cream inside"
+        return None
+    pixels.wait_picture(window, glyph, "the Info glyph and the cream background")
+
+    window.close()
+    case.expect_exit_zero(process, "after the close")
+    assert case.ini.read_bytes() == ini_position(*CENTRE)
+
+
+def test_keyboard(wine):
+    """Tab and Shift+Tab cycle Zorpwell -> Info -> Fumbleton; Space and Enter
+    run the focused button; Escape does not close the window."""
+    case = start(wine)
+    process = case.start()
+    window = case.window()
+    window.activate()
+    case.wait_focus(ZORPWELL)
+    for key, focus in [("Tab", INFO), ("Tab", FUMBLETON), ("Tab", ZORPWELL),
+                       ("shift+Tab", FUMBLETON), ("shift+Tab", INFO), ("shift+Tab", ZORPWELL),
+                       ("Escape", ZORPWELL), ("Tab", INFO), ("Tab", FUMBLETON)]:
+        case.user.key(key, to=window)
+        case.wait_focus(focus)
+    assert case.view().flags.get("visible") == 1, "Escape closed the window"
+    case.user.key("space", to=window)
+    case.wait_requests(1, "Space to open the second book")
+    case.user.key("Return", to=window)
+    case.wait_requests(2, "Enter to open the second book again")
+    case.user.key("shift+Tab", "shift+Tab", to=window)
+    case.wait_focus(ZORPWELL)
+    case.user.key("KP_Enter", to=window)
+    case.wait_requests(3, "keypad Enter to open the first book")
+    # The registered command quotes the document's full path ("%1").
+    book = case.app_windows_path + "\\{}"
+    assert [r.args for r in case.requests()] == [
+        f'"{book.format("FumbletonPindle.pdf")}"', f'"{book.format("FumbletonPindle.pdf")}"',
+        f'"{book.format("ZorpwellPindle.pdf")}"']
+    case.user.key("Tab", to=window)
+    case.wait_focus(INFO)
+    case.user.key("space", to=window)
+    dialog = case.window(INFO_TITLE)
+    case.user.key("Escape", to=dialog)
+    case.wait_gone(INFO_TITLE)
+    case.wait_focus(INFO)
+    window.close()
+    case.expect_exit_zero(process, "closing after the keyboard steps")
+
+
+def test_shell_requests(wine):
+    """Each button and the link ask the shell to open their target from the
+    program's folder; the labels do nothing. Without the books nothing opens
+    and no error shows."""
+    case = start(wine)
+    process = case.start()
+    window = case.window()
+    for n, text in enumerate([ZORPWELL, FUMBLETON, ZORPWELL], 1):
+        click(case, window, text)
+        case.wait_requests(n, f"the request of {text}")
+    for name in ("Label1", "Label2", "Label3"):
+        click(case, window, CONTROLS[name].caption)
+    click(case, window, CONTROLS["lblemailAuthor"].caption)
+    requests = case.wait_requests(4, "the mail request")
+    folder = case.app_windows_path
+    assert [(r.args, r.cwd) for r in requests] == [
+        (f'"{folder}\\ZorpwellPindle.pdf"', folder), (f'"{folder}\\FumbletonPindle.pdf"', folder),
+        (f'"{folder}\\ZorpwellPindle.pdf"', folder), (f'"mailto:{AUTHOR_MAIL}"', folder)]
+    window.close()
+    case.expect_exit_zero(process, "closing after the requests")
+
+    # Started where the books are missing.
+    for book in ("ZorpwellPindle.pdf", "FumbletonPindle.pdf"):
+        (case.app / book).unlink()
+    case.shell_log.unlink()
+    process = case.start()
+    window = case.window()
+    click(case, window, ZORPWELL)
+    click(case, window, FUMBLETON)
+    click(case, window, CONTROLS["lblemailAuthor"].caption)
+    requests = case.wait_requests(1, "the mail request")
+    assert [r.args for r in requests] == [f'"mailto:{AUTHOR_MAIL}"'], \
+        "only the mail request was carried out"
+    assert not find_windows(case.server, name=ERROR_TITLE), "an error box appeared"
+    view = case.view()
+    assert (view.flags.get("visible"), view.flags.get("enabled")) == (1, 1), \
+        "the window is not ready for input"
+    window.close()
+    case.expect_exit_zero(process, "closing without the books")
+
+
+def test_info_dialog(wine):
+    """The Info message: modal, centred on the screen, one OK button; Ctrl+C
+    copies its text; Escape, Enter and the close box dismiss it."""
+    case = start(wine)
+    process = case.start()
+    window = case.window()
+    for how in ("Escape", "Return", "close"):
+        click(case, window, INFO)
+        dialog = case.window(INFO_TITLE)
+        view = case.view(INFO_TITLE)
+        main = case.view()
+        assert (main.flags.get("visible"), main.flags.get("enabled")) == (1, 0), \
+            "the main window takes input while the message shows"
+        assert [c.text for c in view.controls] == ["OK"], "one OK button"
+        left, top, width, height = view.rect
+        assert (left, top) == ((1024 - width) // 2, (768 - height) // 2), "centred on the screen"
+        assert height > 30 * 12 and width < 1024, f"not sized to its 30 lines ({width}x{height})"
+        case.wait_focus("OK", INFO_TITLE)
+        if how == "Escape":
+            case.clipboard.set_stale()
+            case.user.key("ctrl+c", to=dialog)
+            case.clipboard.wait_for(INFO_ON_THE_CLIPBOARD, "Ctrl+C in the message")
+            assert case.view(INFO_TITLE).flags.get("visible") == 1, "Ctrl+C closed the message"
+        if how == "close":
+            dialog.close()
+        else:
+            case.user.key(how, to=dialog)
+        case.wait_gone(INFO_TITLE)
+        case.wait_view(lambda v: (v.flags.get("visible"), v.flags.get("enabled")) == (1, 1),
+                       f"the main window to take input again after {how}")
+    window.close()
+    case.expect_exit_zero(process, "closing after the messages")
+    assert case.ini.read_bytes() == ini_position(*CENTRE)
+
+
+def test_info_dialog_wrapped(wine):
+    """On a 640x480 screen lines wider than 320 pixels wrap: the message grows
+    taller and no wider than the screen; it is still centred, and Ctrl+C
+    still copies the text as it is, unwrapped."""
+    case = start(wine, size=(640, 480))
+    process = case.start()
+    window = case.window()
+    click(case, window, INFO)
+    dialog = case.window(INFO_TITLE)
+    view = case.view(INFO_TITLE)
+    left, top, width, height = view.rect
+    assert (left, top) == ((640 - width) // 2, (480 - height) // 2), "centred on the small screen"
+    # Unwrapped, the 30 lines and the margin above them put the button's top
+    # at about 32 lines; a wrapped line moves it down one more.
+    line = int(case.probe("messagefont"))
+    button_top = view.controls[0].y
+    assert button_top >= 33 * line, f"OK at {button_top} with {line}-pixel lines: no line wrapped"
+    assert width < 640, "the message is wider than the screen"
+    case.clipboard.set_stale()
+    case.user.key("ctrl+c", to=dialog)
+    case.clipboard.wait_for(INFO_ON_THE_CLIPBOARD, "the unwrapped text")
+    case.user.key("Escape", to=dialog)
+    case.wait_gone(INFO_TITLE)
+    window.close()
+    case.expect_exit_zero(process, "closing after the wrapped message")
+
+
+def move_outer(case, window, x, y):
+    """Moves the Win32 outer frame to x,y: the X window is the client area,
+    so the move adds the client's offset inside the frame."""
+    view = case.view()
+    dx, dy = view.client[0] - view.rect[0], view.client[1] - view.rect[1]
+    case.server.run("xdotool", "windowmove", str(window.id), str(x + dx), str(y + dy))
+    case.wait_view(lambda v: v.rect[:2] == (x, y), f"the window at {x},{y}")
+
+
+def test_stored_position(wine):
+    """A stored position is where the window opens; a move is saved; a
+    missing top is centred. Closed once through the window manager, once
+    with Alt+F4."""
+    case = start(wine)
+    case.ini.write_bytes(b"[Metrics]\r\nLeft=$7B\r\nTop=77\r\n")
+    process = case.start()
+    window = case.window()
+    assert case.view().rect == (123, 77, *OUTER_SIZE), "opened at the stored position ($7B is 123)"
+    move_outer(case, window, 200, 150)
+    window.close()
+    case.expect_exit_zero(process, "closing after the move")
+    assert case.ini.read_bytes() == ini_position(200, 150)
+
+    # Left stored, top missing.
+    case.ini.write_bytes(b"[Metrics]\r\nLeft=40\r\n")
+    process = case.start()
+    window = case.window()
+    assert case.view().rect == (40, CENTRE[1], *OUTER_SIZE), "left from the file, top centred"
+    case.user.key("alt+F4", to=window)
+    case.expect_exit_zero(process, "after Alt+F4")
+    assert case.ini.read_bytes() == ini_position(40, CENTRE[1])
+
+
+def test_scroll_bars(wine):
+    """Scroll bars appear when the window is smaller than its controls and go
+    when it is large enough again; the controls stay where they were."""
+    case = start(wine)
+    process = case.start()
+    window = case.window()
+    before = controls_of(case.view())
+    case.server.run("xdotool", "windowsize", str(window.id), "200", "100")
+    case.wait_view(lambda v: (v.flags["hscroll"], v.flags["vscroll"]) == (1, 1), "both scroll bars")
+    case.server.run("xdotool", "windowsize", str(window.id), "500", "300")
+    view = case.wait_view(lambda v: (v.flags["hscroll"], v.flags["vscroll"]) == (0, 0),
+                          "no scroll bars")
+    assert controls_of(view) == before, "the controls moved"
+    window.close()
+    case.expect_exit_zero(process, "closing after the resizes")
+
+
+def test_maximised(wine):
+    """Started maximised (wine start /max): the maximised corner is saved, and
+    the next start opens there, not maximised."""
+    case = start(wine)
+    process = case.start("start", "/max", "/wait", "DivIrozovo.exe")
+    window = case.window()
+    view = case.wait_view(lambda v: v.flags.get("zoomed") == 1, "the window maximised")
+    left, top = view.rect[:2]
+    window.close()
+    case.expect_exit_zero(process, "closing the maximised window")
+    assert case.ini.read_bytes() == ini_position(left, top), "the maximised corner saved"
+    process = case.start()
+    window = case.window()
+    assert subset(case.view().flags, NORMAL_STATE) == NORMAL_STATE, "maximised the next time"
+    window.close()
+    case.expect_exit_zero(process, "closing the next start")
+
+
+def test_minimised(wine):
+    """Show command 7 starts minimised; closed so, it saves where it would restore."""
+    case = start(wine)
+    process = case.start(windows_path(case.probe_exe), "launch", "7", "DivIrozovo.exe")
+    case.wait_view(lambda v: (v.flags.get("iconic"), v.flags.get("zoomed")) == (1, 0),
+                   "the window minimised")
+    window = case.window(viewable=False)
+    window.close()
+    case.expect_exit_zero(process, "closing the minimised window")
+    assert case.ini.read_bytes() == ini_position(*CENTRE), "the restored position saved"
+
+
+def test_read_only_settings(wine):
+    """A read-only settings file: the window opens where it says; at the end
+    the write error shows once, the file keeps its bytes and the program
+    exits 0."""
+    case = start(wine, unprivileged=True)
+    seed = ini_position(100, 60)
+    case.ini.write_bytes(seed)
+    if case.unprivileged:
+        case.chown()
+    case.run("wine", "cmd", "/c", "attrib", "+r", "DivIrozovo.INI")
+    assert not case.ini.stat().st_mode & 0o222, "attrib +r left write bits"
+    process = case.start()
+    window = case.window()
+    assert case.view().rect == (100, 60, *OUTER_SIZE), "opened at the stored position"
+    move_outer(case, window, 150, 90)
+    window.close()
+    box = case.window(ERROR_TITLE)
+    texts = case.probe("texts", ERROR_TITLE).splitlines()
+    assert save_error_text(f"{case.app_windows_path}\\DivIrozovo.INI") in texts, \
+        f"the error box does not name the settings file: {texts}"
+    case.user.key("Return", to=box)
+    case.expect_exit_zero(process, "after OK in the error box")
+    assert case.ini.read_bytes() == seed, "the file changed"
+
+
+def test_end_session(wine):
+    """The session ends while the program runs: it saves its position and exits."""
+    case = start(wine)
+    process = case.start()
+    case.window()
+    case.run("wineboot", "--end-session")
+    case.expect_exit_zero(process, "at the end of the session")
+    assert case.ini.read_bytes() == ini_position(*CENTRE)
+
+
+def test_dense_screen(wine):
+    """A denser screen (120 dots per inch): the window keeps its outer size
+    and the controls, scaled by the larger font's height, outgrow it: scroll
+    bars show."""
+    case = start(wine)
+    case.run("wine", "reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels",
+             "/t", "REG_DWORD", "/d", "120", "/f")
+    # The density is read when the session starts.
+    case.stop_server()
+    case.start_server()
+    process = case.start()
+    window = case.window()
+    view = case.view()
+    assert view.rect == (*CENTRE, *OUTER_SIZE), "outer size kept"
+    # -11 at 96 dots per inch is -14 at 120 (MulDiv, half away from zero).
+    height = int(case.probe("textheight", "MS Sans Serif", -14))
+    assert controls_of(view) == expected_controls(height, 13), \
+        "controls scaled by the text height over 13"
+    assert view.flags["hscroll"] or view.flags["vscroll"], "no scroll bar over the larger controls"
+    window.close()
+    case.expect_exit_zero(process, "closing on the dense screen")
