@@ -120,7 +120,13 @@ def test_info_dialog_is_read_and_dismissed(reading, screen_reader):
     assert buttons == [("OK", ["click"])]
     screen_reader.act(INFO_TITLE, "OK")
     run.wait_no_window(INFO_TITLE)
-    screen_reader.wait_tree(lambda t: not has_window(INFO_TITLE)(t), "the dialog to leave the tree")
+    # Back in the main window, the focus is where it was before (an action
+    # does not move it).
+    first = CONTROLS["btnOpenZorpwell"].caption
+    screen_reader.wait_tree(
+        lambda t: not has_window(INFO_TITLE)(t)
+        and "focused" in controls_of(windows_of(t)[CAPTION])[first]["states"],
+        f"the dialog to leave the tree and the focus to return to {first}")
     assert window.viewable()
 
 
@@ -219,7 +225,9 @@ def test_on_without_a_session_bus_where_the_display_announces_one(display, scree
     screen_reader.wait_tree(main_window_read, "the main window's seven controls")
 
 
-def test_registry_going_away(display, launcher, accessibility_module, user, recorder, scratch):
+@pytest.mark.parametrize("gone", ["the registry", "the session bus"])
+def test_going_on_when_the_bus_goes_away(display, launcher, accessibility_module, user, recorder,
+                                         scratch, gone):
     bus = SessionBus(scratch, display)
     try:
         bus.start_accessibility()
@@ -228,7 +236,10 @@ def test_registry_going_away(display, launcher, accessibility_module, user, reco
         run = app.start(env=bus.program_env(), unset=OTHER_SIGNALS)
         window = run.window()
         Reader(bus, ERROR_TITLE).wait_tree(main_window_read, "the main window")
-        bus.stop_accessibility()
+        if gone == "the registry":
+            bus.stop_accessibility()
+        else:
+            bus.stop()
         user.click(window, *centre("btnOpenZorpwell"))
         assert [r.args for r in recorder.wait_count(1, "the click's request")] == \
             [OPENS["btnOpenZorpwell"]]

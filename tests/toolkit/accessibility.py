@@ -90,7 +90,7 @@ class SessionBus:
         self.server = server
         self.socket_dir = Path(tempfile.mkdtemp(prefix="bus.", dir=self.folder))
         config = self.folder / "session-bus.conf"
-        config.write_text(_CONFIG.format(folder=self.socket_dir))
+        config.write_text(_CONFIG.format(folder=_address_value(self.socket_dir)))
         self.log = open(self.folder / "session-bus.log", "wb")
         self.daemon = subprocess.Popen(
             ["dbus-daemon", f"--config-file={config}", "--print-address", "--nofork"],
@@ -185,15 +185,18 @@ class SessionBus:
         self.launcher_log.close()
 
     def stop(self):
-        for pid in _group_members(self.launcher.pid) if self.launcher else ():
-            try:
-                os.kill(pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
+        """Ends the accessibility bus and the session bus; again is a no-op."""
         self.stop_accessibility()
-        self.daemon.terminate()
-        self.daemon.wait()
+        if self.daemon.poll() is None:
+            self.daemon.terminate()
+            self.daemon.wait()
         self.log.close()
+
+
+def _address_value(path):
+    """`path` as a value in a D-Bus address: bytes outside a safe set as %XX."""
+    safe = set(b"-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_/.\\*")
+    return "".join(chr(b) if b in safe else f"%{b:02x}" for b in os.fsencode(path))
 
 
 def _group_members(pgid):
