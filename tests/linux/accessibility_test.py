@@ -130,6 +130,15 @@ def test_info_dialog_is_read_and_dismissed(reading, screen_reader):
     assert window.viewable()
 
 
+def test_closing_saves_as_always(reading):
+    app, run, window, _ = reading
+    left, top = window.outer_position()
+    window.close()
+    run.expect_exit_zero("closing with accessibility on")
+    assert app.ini_bytes() == ini_position(left, top)
+    assert run.stderr() == ""
+
+
 def test_error_box_is_read_and_dismissed(display, session_bus, screen_reader, launcher,
                                          accessibility_module):
     app = launcher(beside=[accessibility_module])
@@ -149,6 +158,7 @@ def test_error_box_is_read_and_dismissed(display, session_bus, screen_reader, la
         [f"Unable to write to {app.ini}."]
     screen_reader.act(ERROR_TITLE, "OK")
     run.expect_exit_zero("OK pressed through its action in the error box")
+    assert run.stderr() == ""
 
 
 # --- without accessibility -----------------------------------------------------------
