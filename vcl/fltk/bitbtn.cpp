@@ -51,7 +51,7 @@ void BitBtnWidget::draw()
         glyph->draw(left, y() + (h() - glyph->h()) / 2 + shift);
         left += glyphWidth;
     }
-    fl_color(static_cast<Fl_Color>(TextColor(font)));
+    fl_color(static_cast<Fl_Color>(FlColor(font.Color)));
     const int baseline = y() + (h() - fl_height()) / 2 + fl_height() - fl_descent() + shift;
     fl_draw(control.Caption.c_str(), left, baseline);
     if (Fl::focus() == this) draw_focus();

@@ -24,6 +24,10 @@ void StartAccessibility();
 void DescribeWidget(Fl_Widget& Widget, AccessibleRole Role, const std::string& Name,
                     std::function<void()> Action = {});
 
+// color.cpp
+// The colour as FLTK takes it (an Fl_Color), system colours resolved.
+unsigned FlColor(TColor Color);
+
 // fonts.cpp
 // Registers the font-name rules with fontconfig; before the first font opens.
 void LoadFontRules();
@@ -31,8 +35,6 @@ void LoadFontRules();
 int FontIndex(const TFont& Font);
 // Makes Font current for measuring and drawing.
 void SelectFont(const TFont& Font);
-// The colour for drawing text in Font.
-unsigned TextColor(const TFont& Font);
 
 // manager_hints.cpp
 // What a top-level window is to the window manager.
@@ -73,7 +75,5 @@ Fl_RGB_Image* DialogIconImage(bool Error);
 
 // screen.cpp
 int ScreenPixelsPerInch();
-
-void OnDisplayLost();
 
 }  // namespace vcl::fltk

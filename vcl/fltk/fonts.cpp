@@ -49,14 +49,6 @@ int FontIndex(const TFont& Font)
 
 void SelectFont(const TFont& Font) { fl_font(FontIndex(Font), Font.PixelSize()); }
 
-unsigned TextColor(const TFont& Font)
-{
-    // The desktop's window text colour is black.
-    const TColor c = Font.Color == clWindowText ? clBlack : Font.Color;
-    return fl_rgb_color(static_cast<uchar>(c & 0xFF), static_cast<uchar>((c >> 8) & 0xFF),
-                        static_cast<uchar>((c >> 16) & 0xFF));
-}
-
 }  // namespace vcl::fltk
 
 int vcl::backend::TextHeight(const TFont& Font)

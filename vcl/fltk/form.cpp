@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "core/tab_order.h"
 #include "fltk_backend.h"
 #include "vcl/forms.h"
 #include "widgets.h"
@@ -17,12 +18,6 @@
 namespace {
 
 using vcl::fltk::FrameExtents;
-
-Fl_Color ToFlColor(TColor c)
-{
-    return fl_rgb_color(static_cast<uchar>(c & 0xFF), static_cast<uchar>((c >> 8) & 0xFF),
-                        static_cast<uchar>((c >> 16) & 0xFF));
-}
 
 class FormWindow : public Fl_Double_Window {
 public:
@@ -130,25 +125,24 @@ void TForm::Show()
     n.IconTitle = Application->Title();
     window.label(Caption.c_str(), n.IconTitle.c_str());
     vcl::fltk::DescribeWidget(window, vcl::fltk::AccessibleRole::Frame, Caption);
-    window.color(ToFlColor(Color));
+    window.color(vcl::fltk::FlColor(Color));
 
     auto* scroll = new Fl_Scroll(0, 0, clientWidth, clientHeight);
     scroll->box(FL_FLAT_BOX);
-    scroll->color(ToFlColor(Color));
+    scroll->color(vcl::fltk::FlColor(Color));
     scroll->scrollbar.clear_visible_focus();
     scroll->hscrollbar.clear_visible_focus();
-    std::vector<std::pair<int, vcl::fltk::BitBtnWidget*>> ordered;
-    for (const auto& control : Controls) {
-        if (auto* label = dynamic_cast<TLabel*>(control.get())) {
+    // The widgets in creation order, which is the order they are drawn in.
+    std::vector<vcl::fltk::BitBtnWidget*> buttons(Controls.size(), nullptr);
+    for (std::size_t i = 0; i < Controls.size(); ++i) {
+        if (auto* label = dynamic_cast<TLabel*>(Controls[i].get()))
             new vcl::fltk::LabelWidget(*label);
-        } else if (auto* button = dynamic_cast<TBitBtn*>(control.get())) {
-            auto* widget = new vcl::fltk::BitBtnWidget(*button, Font, n.TabCycle);
-            if (button->TabOrder >= 0) ordered.emplace_back(button->TabOrder, widget);
-        }
+        else if (auto* button = dynamic_cast<TBitBtn*>(Controls[i].get()))
+            buttons[i] = new vcl::fltk::BitBtnWidget(*button, Font, n.TabCycle);
     }
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& entry : ordered) n.TabCycle.push_back(entry.second);
+    for (const std::size_t index : vcl::core::TabOrder(Controls))
+        if (buttons[index] && vcl::core::IsTabStop(*Controls[index]))
+            n.TabCycle.push_back(buttons[index]);
     scroll->end();
     window.end();
     // The client area may be resized freely; the controls stay where they are.

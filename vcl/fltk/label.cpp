@@ -27,7 +27,7 @@ LabelWidget::LabelWidget(TLabel& Control)
 void LabelWidget::draw()
 {
     SelectFont(control.Font);
-    fl_color(static_cast<Fl_Color>(TextColor(control.Font)));
+    fl_color(static_cast<Fl_Color>(FlColor(control.Font.Color)));
     const int baseline = y() + fl_height() - fl_descent();
     fl_draw(control.Caption.c_str(), x(), baseline);
     if (control.Font.Style.Underline) {

@@ -25,7 +25,7 @@ TFont MessageFont()
 {
     TFont font;
     font.Name = "Sans";
-    font.Height = MulDiv(-12, vcl::fltk::ScreenPixelsPerInch(), 96);
+    font.Height = vcl::core::ScaleFontHeightToDensity(-12, vcl::fltk::ScreenPixelsPerInch());
     font.Color = clBlack;
     return font;
 }

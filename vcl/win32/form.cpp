@@ -1,11 +1,11 @@
 // The main window: the native window built from the form's properties when it
 // is first shown, its controls, focus and dialog keys, and how it closes.
 #include <algorithm>
-#include <climits>
 #include <utility>
 #include <vector>
 
 #include "core/backend.h"
+#include "core/tab_order.h"
 #include "win32_backend.h"
 
 using namespace vcl::win32;
@@ -104,22 +104,11 @@ void TForm::Impl::Build(TForm& Form)
                           Form.FWidth, Form.FHeight, nullptr, nullptr, Instance(), &Form),
           "CreateWindowExA");
 
-    // Tab follows the windows' order: the controls in the focus cycle come
-    // first, in their tab order, then the others as they were created.
-    struct Entry {
-        TControl* Control;
-        int Id;
-        int TabOrder;
-    };
-    std::vector<Entry> order;
-    for (const auto& control : Form.GetControls()) {
-        const auto* button = dynamic_cast<const TBitBtn*>(control.get());
-        const int tabOrder = button && button->TabOrder >= 0 ? button->TabOrder : INT_MAX;
-        order.push_back({control.get(), FirstControlId + static_cast<int>(order.size()), tabOrder});
-    }
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Entry& A, const Entry& B) { return A.TabOrder < B.TabOrder; });
-    for (const Entry& entry : order) AddControl(*entry.Control, entry.Id);
+    // Tab follows the windows' order: the children are created in tab order,
+    // each with the ID of its place in creation order.
+    const auto& controls = Form.GetControls();
+    for (const std::size_t index : vcl::core::TabOrder(controls))
+        AddControl(*controls[index], FirstControlId + static_cast<int>(index));
     UpdateScrollBars(Window, Extent);
     for (const Child& child : Children)
         if (child.Control == Form.ActiveControl) Focus = child.Window;
