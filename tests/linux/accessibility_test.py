@@ -45,16 +45,17 @@ def main_window_read(tree):
 @pytest.fixture
 def reading(display, session_bus, screen_reader, launcher, accessibility_module):
     """The program on the session bus with accessibility on, its window
-    shown and its tree read: (app, run, window, tree)."""
+    shown and its tree read: (app, run, window, tree, its reader)."""
     app = launcher(beside=[accessibility_module])
     run = app.start(env=session_bus.program_env(), unset=OTHER_SIGNALS)
     window = run.window()
-    tree = screen_reader.wait_tree(main_window_read, "the main window's seven controls")
-    return app, run, window, tree
+    reader = screen_reader.of(run)
+    tree = reader.wait_tree(main_window_read, "the main window's seven controls")
+    return app, run, window, tree, reader
 
 
 def test_the_tree(reading):
-    _, _, _, tree = reading
+    _, _, _, tree, _ = reading
     assert (tree["role"], tree["name"]) == ("application", ERROR_TITLE)
     assert [w["name"] for w in tree["children"]] == [CAPTION]
     main = tree["children"][0]
@@ -70,7 +71,7 @@ def test_the_tree(reading):
 
 
 def test_places_match_the_screen(reading):
-    _, _, window, tree = reading
+    _, _, window, tree, _ = reading
     main = tree["children"][0]
     assert tuple(main["extents"]) == tuple(window.outer())
     client = window.client()
@@ -85,32 +86,33 @@ def test_places_match_the_screen(reading):
 
 
 @pytest.mark.parametrize("name", [n for n, target in OPENS.items() if target])
-def test_click_action_runs_the_command(reading, screen_reader, recorder, name):
-    screen_reader.act(CAPTION, CONTROLS[name].caption)
+def test_click_action_runs_the_command(reading, recorder, name):
+    reader = reading[-1]
+    reader.act(CAPTION, CONTROLS[name].caption)
     requests = recorder.wait_count(1, f"the request of {name}'s action")
     assert [r.args for r in requests] == [OPENS[name]]
 
 
-def test_focus_follows_tab(reading, screen_reader, user):
-    _, _, window, tree = reading
+def test_focus_follows_tab(reading, user):
+    _, _, window, tree, reader = reading
     focused = [n for n, c in controls_of(tree["children"][0]).items() if "focused" in c["states"]]
     assert focused == [CONTROLS["btnOpenZorpwell"].caption]
-    listener = screen_reader.listen("object:state-changed:focused")
+    listener = reader.listen("object:state-changed:focused")
     try:
         user.key("Tab", to=window)
         event = listener.wait_event(lambda e: e.get("detail1") == 1, "gaining the focus")
     finally:
         listener.stop()
     assert (event["source"], event["role"]) == (CONTROLS["btnInfo"].caption, BUTTON_ROLE)
-    tree = screen_reader.tree()
+    tree = reader.tree()
     assert "focused" in controls_of(tree["children"][0])[CONTROLS["btnInfo"].caption]["states"]
 
 
-def test_info_dialog_is_read_and_dismissed(reading, screen_reader):
-    _, run, window, _ = reading
-    screen_reader.act(CAPTION, CONTROLS["btnInfo"].caption)
+def test_info_dialog_is_read_and_dismissed(reading):
+    _, run, window, _, reader = reading
+    reader.act(CAPTION, CONTROLS["btnInfo"].caption)
     run.window(INFO_TITLE)
-    tree = screen_reader.wait_tree(has_window(INFO_TITLE), "the Information dialog")
+    tree = reader.wait_tree(has_window(INFO_TITLE), "the Information dialog")
     dialog = windows_of(tree)[INFO_TITLE]
     assert dialog["role"] == "dialog"
     assert "modal" in dialog["states"]
@@ -118,12 +120,12 @@ def test_info_dialog_is_read_and_dismissed(reading, screen_reader):
     assert texts == [info_message().decode()]
     buttons = [(c["name"], c["actions"]) for c in dialog["children"] if c["role"] == BUTTON_ROLE]
     assert buttons == [("OK", ["click"])]
-    screen_reader.act(INFO_TITLE, "OK")
+    reader.act(INFO_TITLE, "OK")
     run.wait_no_window(INFO_TITLE)
     # Back in the main window, the focus is where it was before (an action
     # does not move it).
     first = CONTROLS["btnOpenZorpwell"].caption
-    screen_reader.wait_tree(
+    reader.wait_tree(
         lambda t: not has_window(INFO_TITLE)(t)
         and "focused" in controls_of(windows_of(t)[CAPTION])[first]["states"],
         f"the dialog to leave the tree and the focus to return to {first}")
@@ -131,7 +133,7 @@ def test_info_dialog_is_read_and_dismissed(reading, screen_reader):
 
 
 def test_closing_saves_as_always(reading):
-    app, run, window, _ = reading
+    app, run, window, _, _ = reading
     left, top = window.outer_position()
     window.close()
     run.expect_exit_zero("closing with accessibility on")
@@ -148,17 +150,40 @@ def test_error_box_is_read_and_dismissed(display, session_bus, screen_reader, la
     window = run.window()
     window.wait_outer_at(100, 50, "the read-only settings")
     window.move_outer(220, 140)
-    screen_reader.wait_tree(main_window_read, "the main window")
+    reader = screen_reader.of(run)
+    reader.wait_tree(main_window_read, "the main window")
     window.close()
     run.window(ERROR_TITLE)
-    tree = screen_reader.wait_tree(has_window(ERROR_TITLE), "the error box")
+    tree = reader.wait_tree(has_window(ERROR_TITLE), "the error box")
     box = windows_of(tree)[ERROR_TITLE]
     assert box["role"] == "alert"
     assert [c["text"] for c in box["children"] if c["role"] == LABEL_ROLE] == \
         [f"Unable to write to {app.ini}."]
-    screen_reader.act(ERROR_TITLE, "OK")
+    reader.act(ERROR_TITLE, "OK")
     run.expect_exit_zero("OK pressed through its action in the error box")
     assert run.stderr() == ""
+
+
+@pytest.mark.parametrize("signal", ["ScreenReaderEnabled", "GTK_MODULES=gail:atk-bridge",
+                                    "GNOME_ACCESSIBILITY=1"])
+def test_on_by_the_other_signals(display, session_bus, screen_reader, launcher,
+                                 accessibility_module, signal):
+    env = session_bus.program_env()
+    if "=" in signal:
+        name, value = signal.split("=")
+        env[name] = value
+    session_bus.set_enabled(False)
+    try:
+        if signal == "ScreenReaderEnabled":
+            session_bus.set_enabled(True, name=signal)
+        run = launcher(beside=[accessibility_module]).start(
+            env=env, unset=[n for n in OTHER_SIGNALS if n not in env])
+        run.window()
+        screen_reader.of(run).wait_tree(main_window_read,
+                                        f"the main window's seven controls ({signal})")
+    finally:
+        session_bus.set_enabled(False, name="ScreenReaderEnabled")
+        session_bus.set_enabled(True)
 
 
 # --- without accessibility -----------------------------------------------------------
@@ -232,7 +257,7 @@ def test_on_without_a_session_bus_where_the_display_announces_one(display, scree
     app = launcher(beside=[accessibility_module])
     run = app.start(unset=NO_SESSION_BUS)
     run.window()
-    screen_reader.wait_tree(main_window_read, "the main window's seven controls")
+    screen_reader.of(run).wait_tree(main_window_read, "the main window's seven controls")
 
 
 @pytest.mark.parametrize("gone", ["the registry", "the session bus"])
@@ -245,7 +270,7 @@ def test_going_on_when_the_bus_goes_away(display, launcher, accessibility_module
         app = launcher(beside=[accessibility_module])
         run = app.start(env=bus.program_env(), unset=OTHER_SIGNALS)
         window = run.window()
-        Reader(bus, ERROR_TITLE).wait_tree(main_window_read, "the main window")
+        Reader(bus, ERROR_TITLE, run.pid).wait_tree(main_window_read, "the main window")
         if gone == "the registry":
             bus.stop_accessibility()
         else:

@@ -158,11 +158,12 @@ class SessionBus:
             raise AssertionError(f"at-spi-bus-launcher ended ({self.launcher.returncode})")
         return False
 
-    def set_enabled(self, enabled):
-        """Sets org.a11y.Status IsEnabled, as a desktop's settings do."""
+    def set_enabled(self, enabled, name="IsEnabled"):
+        """Sets org.a11y.Status IsEnabled (or ScreenReaderEnabled), as a
+        desktop's settings do."""
         value = "true" if enabled else "false"
         self.send("--dest=org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set",
-                  "string:org.a11y.Status", "string:IsEnabled", f"variant:boolean:{value}")
+                  "string:org.a11y.Status", f"string:{name}", f"variant:boolean:{value}")
 
     def stop_accessibility(self):
         """Ends the launcher with the accessibility bus and registry it started."""
@@ -219,12 +220,19 @@ class Reader:
     """A screen reader's view of one application through AT-SPI: each call
     runs `atspi_client.py` on the session bus and returns what it printed."""
 
-    def __init__(self, bus, application):
+    def __init__(self, bus, application, pid=None):
         self.bus = bus
         self.application = application
+        self.pid = pid
+
+    def of(self, run):
+        """The same view, of the application of one run only (a program
+        ended a moment ago may still be listed)."""
+        return Reader(self.bus, self.application, run.pid)
 
     def _command(self, *args):
-        return [READER_PYTHON, str(CLIENT), self.application, *args]
+        pid = "-" if self.pid is None else str(self.pid)
+        return [READER_PYTHON, str(CLIENT), self.application, pid, *args]
 
     def _run(self, *args):
         result = subprocess.run(self._command(*args), env=self.bus.environment(),

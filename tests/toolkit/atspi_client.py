@@ -1,11 +1,13 @@
 """A small screen reader for the tests, on pyatspi: run by Debian's Python
 (/usr/bin/python3) on the session bus of the environment.
 
-    atspi_client.py APP tree                  the application's tree as JSON (null: not listed)
-    atspi_client.py APP act WINDOW CONTROL ACTION
+    atspi_client.py APP PID tree              the application's tree as JSON (null: not listed)
+    atspi_client.py APP PID act WINDOW CONTROL ACTION
                                               runs the action of CONTROL in WINDOW (names)
-    atspi_client.py APP listen EVENT          prints {"listening": EVENT}, then each EVENT
+    atspi_client.py APP PID listen EVENT      prints {"listening": EVENT}, then each EVENT
                                               of APP as a JSON line, until the wait bound
+
+APP is the application's name, PID its process ("-" for any).
 """
 
 import json
@@ -18,11 +20,15 @@ from gi.repository import GLib
 WAIT_LIMIT = float(os.environ.get("DIVIROZOVO_WAIT_LIMIT", "60"))
 
 
-def application(name):
+def is_the_application(app, name, pid):
+    return app is not None and app.name == name and (pid is None or app.get_process_id() == pid)
+
+
+def application(name, pid):
     desktop = pyatspi.Registry.getDesktop(0)
     for index in range(desktop.childCount):
         app = desktop.getChildAtIndex(index)
-        if app is not None and app.name == name:
+        if is_the_application(app, name, pid):
             return app
     return None
 
@@ -67,10 +73,10 @@ def act(app, window, control, name):
     raise SystemExit(f"{control!r} has no action {name!r}")
 
 
-def listen(app_name, event_type):
+def listen(app_name, pid, event_type):
     def on_event(event):
         try:
-            if event.host_application.name != app_name:
+            if not is_the_application(event.host_application, app_name, pid):
                 return
             source = event.source
             print(json.dumps({"type": event.type, "source": source.name,
@@ -86,11 +92,12 @@ def listen(app_name, event_type):
 
 
 def main(argv):
-    app_name, command, *args = argv
+    app_name, pid, command, *args = argv
+    pid = None if pid == "-" else int(pid)
     if command == "listen":
-        listen(app_name, *args)
+        listen(app_name, pid, *args)
         return
-    app = application(app_name)
+    app = application(app_name, pid)
     if command == "tree":
         print(json.dumps(describe(app) if app is not None else None))
     elif command == "act":
