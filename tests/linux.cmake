@@ -13,7 +13,8 @@ foreach(name
         resize_and_density
         signals_and_no_display
         window_properties
-        accessibility)
+        accessibility
+        error_box_stays)
     divirozovo_pytest(linux.${name} linux/${name}_test.py
                       TIMEOUT 300 LABELS linux
                       ARGS --program $<TARGET_FILE:DivIrozovo>)

@@ -28,6 +28,26 @@ void DescribeWidget(Fl_Widget& Widget, AccessibleRole Role, const std::string& N
 // The colour as FLTK takes it (an Fl_Color), system colours resolved.
 unsigned FlColor(TColor Color);
 
+// earlier_keys.cpp
+// While it lives, the shown Dialog ignores the presses of keys that were
+// already down when it was made, and close requests while one of them is
+// still down: they were meant for the window before it.
+class EarlierKeysFilter {
+public:
+    explicit EarlierKeysFilter(Fl_Window& Dialog);
+    ~EarlierKeysFilter();
+    EarlierKeysFilter(const EarlierKeysFilter&) = delete;
+    EarlierKeysFilter& operator=(const EarlierKeysFilter&) = delete;
+
+private:
+    static int Filter(void* Event, void* Data);
+    bool Drops(const void* Event);
+    bool StillDown();
+    Fl_Window& window;
+    EarlierKeysFilter* previous;
+    char held[32];
+};
+
 // fonts.cpp
 // Registers the font-name rules with fontconfig; before the first font opens.
 void LoadFontRules();

@@ -213,6 +213,7 @@ int vcl::backend::ShowMessageBox(const MessageBoxRequest& Request)
     vcl::fltk::ShowTopLevel(window, vcl::fltk::WindowRole::Dialog, owner);
     if (!window.buttons.empty())
         window.buttons[static_cast<std::size_t>(Request.DefaultButton)]->take_focus();
+    const vcl::fltk::EarlierKeysFilter earlierKeys(window);
     while (window.shown()) Fl::wait(1e20);
     return window.result < 0 ? Request.CancelButton : window.result;
 }

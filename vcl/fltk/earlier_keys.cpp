@@ -1,0 +1,98 @@
+// Keeps a dialog from acting on keys that were already down when it appeared.
+//
+// A key held on the window before (Return on the Info button) auto-repeats
+// into the dialog that takes the focus, and the window manager repeats a
+// close binding held down (Alt+F4 on the main window) onto the dialog that
+// takes the window's place: either ended the dialog before the user saw it.
+// While a key that was down when the dialog appeared stays down, its presses
+// and the close requests the dialog gets are dropped. Modifiers do not count:
+// with Alt still held, a new press of F4 is a new close.
+#include "xlib.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
+#include <FL/x.H>
+#include <X11/XKBlib.h>
+
+#include <cstring>
+
+#include "fltk_backend.h"
+
+namespace vcl::fltk {
+namespace {
+
+EarlierKeysFilter* Current = nullptr;
+
+bool IsDown(const char* Keys, unsigned Code) { return (Keys[Code / 8] >> (Code % 8)) & 1; }
+
+}  // namespace
+
+EarlierKeysFilter::EarlierKeysFilter(Fl_Window& Dialog) : window(Dialog), previous(Current)
+{
+    XQueryKeymap(fl_display, held);
+    for (unsigned code = 0; code < 256; ++code) {
+        if (!IsDown(held, code)) continue;
+        const KeySym symbol = XkbKeycodeToKeysym(fl_display, static_cast<KeyCode>(code), 0, 0);
+        if (IsModifierKey(symbol)) held[code / 8] &= static_cast<char>(~(1 << (code % 8)));
+    }
+    Current = this;
+    if (!previous) Fl::add_system_handler(Filter, nullptr);
+}
+
+EarlierKeysFilter::~EarlierKeysFilter()
+{
+    Current = previous;
+    if (!previous) Fl::remove_system_handler(Filter);
+}
+
+bool EarlierKeysFilter::StillDown()
+{
+    char now[32];
+    XQueryKeymap(fl_display, now);
+    bool any = false;
+    for (int i = 0; i < 32; ++i) any = (held[i] &= now[i]) != 0 || any;
+    return any;
+}
+
+bool EarlierKeysFilter::Drops(const void* Raw)
+{
+    const XEvent& Event = *static_cast<const XEvent*>(Raw);
+    switch (Event.type) {
+        case KeymapNotify:
+            // The keyboard as it is now, sent with the focus: keys released
+            // meanwhile (under the window manager's grab) no longer count.
+            for (int i = 0; i < 32; ++i) held[i] &= Event.xkeymap.key_vector[i];
+            return false;
+        case KeyRelease: {
+            if (!IsDown(held, Event.xkey.keycode)) return false;
+            // Auto-repeat comes as a release and a press while the key stays
+            // down; the toolkit would take the pair as one press, so the
+            // release goes too.
+            char now[32];
+            XQueryKeymap(fl_display, now);
+            if (IsDown(now, Event.xkey.keycode)) return true;
+            held[Event.xkey.keycode / 8] &= static_cast<char>(~(1 << (Event.xkey.keycode % 8)));
+            return false;
+        }
+        case KeyPress:
+            // Whichever of the program's windows it reaches, the dialog is
+            // modal and would be the one to act on it.
+            return IsDown(held, Event.xkey.keycode);
+        case ClientMessage: {
+            static const Atom protocols = XInternAtom(fl_display, "WM_PROTOCOLS", False);
+            static const Atom close = XInternAtom(fl_display, "WM_DELETE_WINDOW", False);
+            return Event.xclient.window == fl_xid(&window) &&
+                   Event.xclient.message_type == protocols &&
+                   static_cast<Atom>(Event.xclient.data.l[0]) == close && StillDown();
+        }
+        default:
+            return false;
+    }
+}
+
+int EarlierKeysFilter::Filter(void* Event, void*)
+{
+    return Current && Current->window.shown() && Current->Drops(Event);
+}
+
+}  // namespace vcl::fltk
