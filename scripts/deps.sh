@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the named groups need, only those that are
-# missing. Usage: scripts/deps.sh GROUP...   (build linux display pytest accessibility windows fuzz open)
+# missing. Usage: scripts/deps.sh GROUP...   (build linux atk display pytest accessibility windows fuzz open)
 set -euo pipefail
 
 declare -A groups=(
@@ -8,6 +8,8 @@ declare -A groups=(
     [linux]="libfltk1.3-dev libx11-dev libxft-dev libfontconfig-dev fonts-liberation fonts-urw-base35 fonts-comic-neue"
     [display]="xvfb openbox xdotool wmctrl xclip x11-utils x11-xserver-utils imagemagick"
     [pytest]="python3-pytest python3-xlib python3-pil"
+    # The accessibility module's libraries alone (what building the launcher needs).
+    [atk]="libatk1.0-dev libatk-bridge2.0-dev libglib2.0-dev"
     # The accessibility module's libraries, and the session bus, AT-SPI registry
     # and pyatspi client of its tests.
     [accessibility]="libatk1.0-dev libatk-bridge2.0-dev libglib2.0-dev at-spi2-core python3-pyatspi dbus"

@@ -7,7 +7,8 @@ root=$(pwd)
 
 have_display() { [[ -n "${DISPLAY:-}" ]] && xdpyinfo >/dev/null 2>&1; }
 
-groups=(build linux open)
+# atk: the module that lets screen readers read the window.
+groups=(build linux atk open)
 have_display 2>/dev/null || groups+=(display)
 scripts/deps.sh "${groups[@]}"
 
