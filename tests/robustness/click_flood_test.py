@@ -46,7 +46,7 @@ def test_click_flood(display, launcher, scratch, user, store):
 
     display.run("xdotool", "mousemove", "--window", str(window.id), *map(str, point),
                 "click", "--repeat", str(CLICKS), "--delay", "1", "1")
-    requests = recorder.wait_count(CLICKS + 1, f"{CLICKS} more openers")
+    requests = recorder.wait_count_while_coming(CLICKS + 1, f"{CLICKS} more openers")
     assert run.alive(), "the program ended during the clicks"
     openers_done("after the flood")
     fds_after = processes.open_fds(pid)

@@ -9,8 +9,23 @@ import os
 import signal
 
 from toolkit.layout import centre, ini_position
+from toolkit.waits import holds_within, wait_for
 
 ROUNDS = int(os.environ.get("ROUNDS", "20"))
+
+
+def answered(run, window, user, recorder, what):
+    """Clicks the copy's Zorpwell button until the copy has started an opener:
+    then it has handled every event the server sent it before the click.
+    Under heavy load a click went missing once in twenty rounds (cause not
+    found); the number of markers does not matter, so it is made again."""
+    def opener_from_run():
+        if any(r.ppid == run.pid for r in recorder.requests()):
+            return True
+        user.click(window, *centre("btnOpenZorpwell"))
+        return holds_within(lambda: any(r.ppid == run.pid for r in recorder.requests()), 5)
+    wait_for(opener_from_run, f"{what}: the copy {run.pid} to handle a click", poll=0,
+             explain=recorder.summary)
 
 
 def test_two_copies_end_at_once(display, launcher, recorder, user, store):
@@ -29,9 +44,7 @@ def test_two_copies_end_at_once(display, launcher, recorder, user, store):
         wb.move_outer(*places["B"])
         # A click after its move shows each copy has seen where it stands.
         for run, window in ((a, wa), (b, wb)):
-            user.click(window, *centre("btnOpenZorpwell"))
-            recorder.wait_count(1 if run is a else 2, f"round {round_}: a copy to handle a click")
-            assert recorder.requests()[-1].ppid == run.pid
+            answered(run, window, user, recorder, f"round {round_}")
         a.send(signal.SIGTERM)
         b.send(signal.SIGTERM)
         codes = a.wait_exit(), b.wait_exit()

@@ -4,12 +4,13 @@ writes down each request the program hands to the desktop.
 One line per call in `log`, fields split by "|":
     argument count | the arguments | its current folder (physical) |
     its parent's pid | its parent's name
-and its whole environment in `env_log` (the last call's). While `hold`
+and its exported environment in `env_log` (the last call's). While `hold`
 exists each call stays running until `release` appears; with `slow_every`
 set, every n-th call takes two seconds before it ends.
 """
 
 import os
+import shlex
 from collections import namedtuple
 from pathlib import Path
 
@@ -17,19 +18,27 @@ from .waits import wait_for
 
 Request = namedtuple("Request", "argc args cwd ppid parent")
 
+# Written with shell builtins only (no command started per call), so that a
+# flood of calls costs little on a busy machine. The environment is written
+# before the log line: a test that has seen the line may read it.
 _SCRIPT = """#!/bin/sh
+cd -P . 2>/dev/null
+read -r parent </proc/$PPID/comm
 exec 9>>'{log}'
 flock 9
-printf '%s|%s|%s|%s|%s\\n' "$#" "$*" "$(pwd -P)" "$PPID" "$(cat /proc/$PPID/comm 2>/dev/null)" >&9
-n=$(wc -l <'{log}')
-env >'{env_log}'
+export -p >'{env_log}'
+printf '%s|%s|%s|%s|%s\\n' "$#" "$*" "$PWD" "$PPID" "$parent" >&9
 flock -u 9
 exec 9>&-
 if [ -e '{hold}' ]; then
     i=0
     while [ ! -e '{release}' ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i + 1)); done
 fi
-if [ {slow_every} -gt 0 ] && [ $((n % {slow_every})) -eq 0 ]; then sleep 2; fi
+if [ {slow_every} -gt 0 ]; then
+    n=0
+    while read -r line; do n=$((n + 1)); done <'{log}'
+    [ $((n % {slow_every})) -ne 0 ] || sleep 2
+fi
 exit 0
 """
 
@@ -66,17 +75,35 @@ class Recorder:
     def count(self):
         return len(self.requests())
 
-    def wait_count(self, n, what="requests"):
+    def summary(self):
+        requests = self.requests()
+        return f"the log holds {len(requests)} requests" + \
+            (f", the last {requests[-1]}" if requests else "")
+
+    def wait_count(self, n, what="requests", timeout=None):
         """Waits for at least n requests; returns them all."""
-        wait_for(lambda: self.count() >= n, f"{n} {what} in the opener's log",
-                 explain=lambda: f"the log holds {self.requests()}")
+        wait_for(lambda: self.count() >= n, f"{n} requests ({what}) in the opener's log",
+                 timeout=timeout, explain=self.summary)
         return self.requests()
 
+    def wait_count_while_coming(self, n, what="requests"):
+        """Waits for at least n requests for as long as new ones keep coming:
+        fails only when none came for a whole wait (a flood of openers on a
+        busy machine takes its time, but it must not stall)."""
+        while True:
+            before = self.count()
+            if before >= n:
+                return self.requests()
+            wait_for(lambda: self.count() > before, f"more than {before} requests ({what})",
+                     explain=self.summary)
+
     def environment(self):
-        """The last call's environment as a dict."""
+        """The last call's exported environment as a dict (from the shell's
+        `export -p`: one `export NAME='value'` per variable)."""
         env = {}
-        for line in self.env_log.read_text(errors="replace").splitlines():
-            key, sep, value = line.partition("=")
+        words = shlex.split(self.env_log.read_text(errors="replace"))
+        for word in words:
+            key, sep, value = word.partition("=")
             if sep:
                 env[key] = value
         return env
