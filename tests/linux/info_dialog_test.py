@@ -49,7 +49,7 @@ def dismiss(how, dialog, user):
 
 def centred(dialog, server):
     outer = dialog.outer()
-    want = (server.width // 2 - outer.width // 2, server.height // 2 - outer.height // 2)
+    want = centred_position((server.width, server.height), (outer.width, outer.height))
     return (outer.x, outer.y) == want, f"the frame is at {outer.x},{outer.y} size " \
         f"{outer.width}x{outer.height} (frame {dialog.extents()}): centred it would be at {want}"
 

@@ -28,13 +28,13 @@ THandle ApplicationHandle();
 // says rather than ending in std::terminate.
 void ShowErrorBox(const std::string& Text, const std::string& Caption);
 
-enum class DialogIcon { Warning, Error, Information, Confirmation, NoIcon };
+enum class DialogIcon { Error, Information };
 
 // A modal dialog centred on the screen. ClipboardText is what Ctrl+C copies.
 struct MessageBoxRequest {
     std::string Caption;
     std::string Text;
-    DialogIcon Icon = DialogIcon::NoIcon;
+    DialogIcon Icon = DialogIcon::Information;
     std::vector<std::string> Buttons;  // captions, left to right
     int DefaultButton = 0;             // index of the button that Enter presses
     int CancelButton = 0;              // index of the button that Escape presses

@@ -1,72 +1,33 @@
-// The message dialog: captions and buttons by type, the clipboard form.
+// The message dialog: caption and icon by type, one OK button, the clipboard form.
 #include "vcl/dialogs.h"
 
 #include "core/backend.h"
+#include "core/dialog_request.h"
 #include "core/dialog_text.h"
 
-namespace {
+namespace vcl::core {
 
-struct DialogType {
-    const char* Caption;
-    vcl::backend::DialogIcon Icon;
-};
-
-DialogType TypeOf(TMsgDlgType Type)
+vcl::backend::MessageBoxRequest OkDialogRequest(const std::string& Caption, const std::string& Text,
+                                                vcl::backend::DialogIcon Icon)
 {
-    using vcl::backend::DialogIcon;
-    switch (Type) {
-        case mtWarning:
-            return {"Warning", DialogIcon::Warning};
-        case mtError:
-            return {"Error", DialogIcon::Error};
-        case mtInformation:
-            return {"Information", DialogIcon::Information};
-        case mtConfirmation:
-            return {"Confirm", DialogIcon::Confirmation};
-        case mtCustom:
-            break;
-    }
-    return {"", DialogIcon::NoIcon};
+    vcl::backend::MessageBoxRequest request;
+    request.Caption = Caption;
+    request.Text = Text;
+    request.Icon = Icon;
+    // The one button is both the default and the cancel button.
+    request.Buttons = {"OK"};
+    request.ClipboardText = DialogClipboardText(Caption, Text, request.Buttons);
+    return request;
 }
 
-}  // namespace
+}  // namespace vcl::core
 
-int MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int /*HelpCtx*/)
+int MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons /*Buttons*/,
+               int /*HelpCtx*/)
 {
-    struct Choice {
-        TMsgDlgBtn Button;
-        const char* Caption;
-        int Result;
-    };
-    static const Choice Choices[] = {
-        {mbYes, "&Yes", 6}, {mbNo, "&No", 7}, {mbOK, "OK", mrOk}, {mbCancel, "Cancel", 2}};
-
-    vcl::backend::MessageBoxRequest request;
-    const DialogType type = TypeOf(DlgType);
-    request.Caption = type.Caption;
-    request.Icon = type.Icon;
-    request.Text = Msg;
-    std::vector<int> results;
-    for (const Choice& choice : Choices) {
-        if (!(Buttons & choice.Button)) continue;
-        request.Buttons.emplace_back(choice.Caption);
-        results.push_back(choice.Result);
-    }
-    if (request.Buttons.empty()) {
-        request.Buttons.emplace_back("OK");
-        results.push_back(mrOk);
-    }
-    // With one button, as here, it is both the default and the cancel button.
-    request.DefaultButton = 0;
-    request.CancelButton = static_cast<int>(request.Buttons.size()) - 1;
-
-    std::vector<std::string> plainCaptions;
-    for (const std::string& caption : request.Buttons) {
-        std::string plain;
-        for (char c : caption)
-            if (c != '&') plain += c;
-        plainCaptions.push_back(plain);
-    }
-    request.ClipboardText = vcl::core::DialogClipboardText(request.Caption, Msg, plainCaptions);
-    return results.at(static_cast<std::size_t>(vcl::backend::ShowMessageBox(request)));
+    using vcl::backend::DialogIcon;
+    const bool error = DlgType == mtError;
+    vcl::backend::ShowMessageBox(vcl::core::OkDialogRequest(
+        error ? "Error" : "Information", Msg, error ? DialogIcon::Error : DialogIcon::Information));
+    return mrOk;
 }

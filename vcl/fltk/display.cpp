@@ -15,7 +15,7 @@
 #include <string>
 
 #include "core/backend.h"
-#include "core/dialog_text.h"
+#include "core/dialog_request.h"
 #include "fltk_backend.h"
 #include "vcl/forms.h"
 
@@ -120,13 +120,7 @@ THandle ApplicationHandle()
 void ShowErrorBox(const std::string& Text, const std::string& Caption)
 {
     if (displayLost || !fl_display) throw Exception("there is no display for the error box");
-    MessageBoxRequest request;
-    request.Caption = Caption;
-    request.Text = Text;
-    request.Icon = DialogIcon::Error;
-    request.Buttons = {"OK"};
-    request.ClipboardText = vcl::core::DialogClipboardText(Caption, Text, request.Buttons);
-    ShowMessageBox(request);
+    ShowMessageBox(vcl::core::OkDialogRequest(Caption, Text, DialogIcon::Error));
 }
 
 }  // namespace vcl::backend

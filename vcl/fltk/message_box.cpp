@@ -12,13 +12,11 @@
 #include <memory>
 
 #include "core/backend.h"
-#include "core/dialog_text.h"
+#include "core/message_layout.h"
 #include "core/scaling.h"
 #include "fltk_backend.h"
 
 namespace {
-
-using vcl::core::MulDiv;
 
 // The desktop's message font: its sans-serif face at 9 points.
 TFont MessageFont()
@@ -32,14 +30,12 @@ TFont MessageFont()
 
 class TextWidget : public Fl_Widget {
 public:
-    TextWidget(int X, int Y, const TFont& Font, std::vector<std::string> Lines)
-        : Fl_Widget(X, Y, 1, 1), font(Font), lines(std::move(Lines))
+    TextWidget(const TRect& At, const TFont& Font, std::vector<std::string> Lines)
+        : Fl_Widget(At.Left, At.Top, std::max(1, At.Right - At.Left),
+                    std::max(1, At.Bottom - At.Top)),
+          font(Font),
+          lines(std::move(Lines))
     {
-        vcl::fltk::SelectFont(font);
-        int width = 0;
-        for (const auto& line : lines)
-            width = std::max(width, static_cast<int>(fl_width(line.c_str())));
-        size(std::max(1, width), std::max(1, static_cast<int>(lines.size()) * fl_height()));
         clear_visible_focus();
     }
 
@@ -129,44 +125,24 @@ int vcl::backend::ShowMessageBox(const MessageBoxRequest& Request)
 {
     const TFont font = MessageFont();
     vcl::fltk::SelectFont(font);
-    // Dialog units: a quarter of the average character width, an eighth of
-    // the text height.
-    const int average =
-        (static_cast<int>(fl_width("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26 +
-         1) /
-        2;
-    const int lineHeight = fl_height();
-    const int horzMargin = MulDiv(8, average, 4), vertMargin = MulDiv(8, lineHeight, 8);
-    const int horzSpacing = MulDiv(10, average, 4), vertSpacing = MulDiv(10, lineHeight, 8);
-    const int buttonWidth = MulDiv(50, average, 4), buttonHeight = MulDiv(14, lineHeight, 8);
-    const int buttonSpacing = MulDiv(4, average, 4);
-    const bool hasIcon = Request.Icon != DialogIcon::NoIcon;
-    const int iconSize = hasIcon ? 32 : 0;
+    const auto width = [](const std::string& s) {
+        return static_cast<int>(fl_width(s.c_str(), static_cast<int>(s.size())));
+    };
+    const vcl::core::MessageMetrics metrics{
+        vcl::core::AverageCharWidth(width(vcl::core::DialogUnitSample)), fl_height(), 32,
+        Screen->Width() / 2};
+    const vcl::core::MessageLayout layout =
+        vcl::core::LayOutMessage(Request.Text, Request.Buttons, metrics, width);
 
-    const auto lines =
-        vcl::core::WrapDialogText(Request.Text, Screen->Width() / 2, [](const std::string& s) {
-            return static_cast<int>(fl_width(s.c_str(), static_cast<int>(s.size())));
-        });
-    const int buttonCount = static_cast<int>(Request.Buttons.size());
-    const int buttonsWidth = buttonCount * buttonWidth + (buttonCount - 1) * buttonSpacing;
-
-    const int textLeft = horzMargin + (hasIcon ? iconSize + horzSpacing : 0);
-    auto* text = new TextWidget(textLeft, vertMargin, font, lines);
-    const int bodyWidth = (textLeft - horzMargin) + text->w();
-    const int bodyHeight = std::max(iconSize, text->h());
-    const int clientWidth = std::max(bodyWidth, buttonsWidth) + 2 * horzMargin;
-    const int clientHeight = bodyHeight + vertSpacing + buttonHeight + 2 * vertMargin;
-
-    DialogWindow window(clientWidth, clientHeight, Request);
+    DialogWindow window(layout.ClientWidth, layout.ClientHeight, Request);
+    auto* text = new TextWidget(layout.Text, font, layout.Lines);
     window.add(text);
-    if (hasIcon)
-        window.add(new IconWidget(horzMargin, vertMargin,
-                                  vcl::fltk::DialogIconImage(Request.Icon == DialogIcon::Error)));
-    int buttonLeft = (clientWidth - buttonsWidth) / 2;
-    const int buttonTop = bodyHeight + vertMargin + vertSpacing;
-    for (int i = 0; i < buttonCount; ++i) {
-        auto* button = new Fl_Button(buttonLeft, buttonTop, buttonWidth, buttonHeight);
-        button->copy_label(Request.Buttons[static_cast<std::size_t>(i)].c_str());
+    window.add(new IconWidget(layout.Icon.Left, layout.Icon.Top,
+                              vcl::fltk::DialogIconImage(Request.Icon == DialogIcon::Error)));
+    for (std::size_t i = 0; i < layout.Buttons.size(); ++i) {
+        const TRect& at = layout.Buttons[i];
+        auto* button = new Fl_Button(at.Left, at.Top, at.Right - at.Left, at.Bottom - at.Top);
+        button->copy_label(Request.Buttons[i].c_str());
         button->labelfont(vcl::fltk::FontIndex(font));
         button->labelsize(font.PixelSize());
         button->callback(
@@ -177,7 +153,6 @@ int vcl::backend::ShowMessageBox(const MessageBoxRequest& Request)
             reinterpret_cast<void*>(static_cast<std::intptr_t>(i)));
         window.add(button);
         window.buttons.push_back(button);
-        buttonLeft += buttonWidth + buttonSpacing;
     }
     window.end();
     window.copy_label(Request.Caption.c_str());
@@ -205,10 +180,10 @@ int vcl::backend::ShowMessageBox(const MessageBoxRequest& Request)
     const THandle owner = mainForm ? mainForm->Handle() : 0;
     const vcl::fltk::FrameExtents frame =
         vcl::fltk::PredictFrameExtents(vcl::fltk::WindowRole::Dialog, owner);
-    const int outerWidth = clientWidth + frame.Left + frame.Right;
-    const int outerHeight = clientHeight + frame.Top + frame.Bottom;
-    window.position(Screen->Width() / 2 - outerWidth / 2 + frame.Left,
-                    Screen->Height() / 2 - outerHeight / 2 + frame.Top);
+    const int outerWidth = layout.ClientWidth + frame.Left + frame.Right;
+    const int outerHeight = layout.ClientHeight + frame.Top + frame.Bottom;
+    window.position(vcl::core::CentredDialogOrigin(Screen->Width(), outerWidth) + frame.Left,
+                    vcl::core::CentredDialogOrigin(Screen->Height(), outerHeight) + frame.Top);
     window.set_modal();
     vcl::fltk::ShowTopLevel(window, vcl::fltk::WindowRole::Dialog, owner);
     if (!window.buttons.empty())

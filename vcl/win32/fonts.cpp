@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "core/backend.h"
+#include "core/message_layout.h"
 #include "win32_backend.h"
 
 namespace vcl::win32 {
@@ -37,8 +38,7 @@ SIZE MeasureFont(HFONT Face)
     TEXTMETRICA metrics;
     Check(GetTextMetricsA(dc, &metrics), "GetTextMetricsA");
     // The average over the Latin letters, as dialog layouts take it.
-    const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    const int average = (TextWidth(dc, letters) / 26 + 1) / 2;
+    const int average = vcl::core::AverageCharWidth(TextWidth(dc, vcl::core::DialogUnitSample));
     return {average, metrics.tmHeight};
 }
 

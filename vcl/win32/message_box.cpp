@@ -1,11 +1,9 @@
 // The modal message dialog and the standard error box.
-#include <algorithm>
 #include <cstddef>
 #include <vector>
 
 #include "core/backend.h"
-#include "core/dialog_text.h"
-#include "core/scaling.h"
+#include "core/message_layout.h"
 #include "win32_backend.h"
 
 using namespace vcl::win32;
@@ -18,19 +16,9 @@ constexpr int FirstButtonId = 100;
 constexpr DWORD DialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD DialogExStyle = WS_EX_DLGMODALFRAME;
 
-// Where everything goes, in client pixels.
-struct Layout {
-    std::vector<std::string> Lines;
-    int LineHeight = 0;
-    POINT IconAt = {};
-    POINT TextAt = {};
-    std::vector<RECT> Buttons;
-    SIZE Client = {};
-};
-
 struct Dialog {
     const MessageBoxRequest& Request;
-    Layout Place;
+    vcl::core::MessageLayout Place;
     HFONT TextFont;
     HICON Icon;
     int Result = -1;
@@ -38,20 +26,7 @@ struct Dialog {
 
 const char* IconResource(vcl::backend::DialogIcon Icon)
 {
-    using vcl::backend::DialogIcon;
-    switch (Icon) {
-        case DialogIcon::Warning:
-            return IDI_WARNING;
-        case DialogIcon::Error:
-            return IDI_ERROR;
-        case DialogIcon::Information:
-            return IDI_INFORMATION;
-        case DialogIcon::Confirmation:
-            return IDI_QUESTION;
-        case DialogIcon::NoIcon:
-            break;
-    }
-    return nullptr;
+    return Icon == vcl::backend::DialogIcon::Error ? IDI_ERROR : IDI_INFORMATION;
 }
 
 OwnedFont MessageFont()
@@ -64,53 +39,17 @@ OwnedFont MessageFont()
     return OwnedFont(Check(CreateFontIndirectA(&metrics.lfMessageFont), "CreateFontIndirectA"));
 }
 
-// Margins and spacing in dialog units: a quarter of the average character
-// width across, an eighth of the text height down.
-Layout LayOut(const MessageBoxRequest& Request, HFONT TextFont, bool HasIcon)
+// The portable layout, measured in the message font on the screen.
+vcl::core::MessageLayout LayOut(const MessageBoxRequest& Request, HFONT TextFont)
 {
-    using vcl::core::MulDiv;
     const SIZE unit = MeasureFont(TextFont);
-    const int horzMargin = MulDiv(8, unit.cx, 4);
-    const int vertMargin = MulDiv(8, unit.cy, 8);
-    const int horzSpacing = MulDiv(10, unit.cx, 4);
-    const int vertSpacing = MulDiv(10, unit.cy, 8);
-    const int buttonSpacing = MulDiv(4, unit.cx, 4);
-    const int buttonHeight = MulDiv(14, unit.cy, 8);
-
-    Layout place;
     ScreenDC dc;
     Selection selected(dc, TextFont);
-    const int maxWidth = Check(GetSystemMetrics(SM_CXSCREEN), "GetSystemMetrics") / 2;
-    place.Lines = vcl::core::WrapDialogText(Request.Text, maxWidth,
-                                            [&](const std::string& s) { return TextWidth(dc, s); });
-    place.LineHeight = unit.cy;
-    int textWidth = 0;
-    for (const std::string& line : place.Lines)
-        textWidth = std::max(textWidth, TextWidth(dc, line));
-    const int textHeight = place.LineHeight * static_cast<int>(place.Lines.size());
-
-    const int iconSize = HasIcon ? Check(GetSystemMetrics(SM_CXICON), "GetSystemMetrics") : 0;
-    place.IconAt = {horzMargin, vertMargin};
-    place.TextAt = {horzMargin + (HasIcon ? iconSize + horzSpacing : 0), vertMargin};
-
-    std::vector<int> widths;
-    int buttonsWidth = 0;
-    for (const std::string& caption : Request.Buttons) {
-        widths.push_back(std::max(MulDiv(50, unit.cx, 4), TextWidth(dc, caption) + 8));
-        buttonsWidth += widths.back();
-    }
-    buttonsWidth += buttonSpacing * std::max<int>(0, static_cast<int>(widths.size()) - 1);
-
-    place.Client.cx =
-        std::max<LONG>(place.TextAt.x + textWidth + horzMargin, buttonsWidth + 2 * horzMargin);
-    const int buttonTop = vertMargin + std::max(iconSize, textHeight) + vertSpacing;
-    place.Client.cy = buttonTop + buttonHeight + vertMargin;
-    int x = (place.Client.cx - buttonsWidth) / 2;
-    for (int width : widths) {
-        place.Buttons.push_back({x, buttonTop, x + width, buttonTop + buttonHeight});
-        x += width + buttonSpacing;
-    }
-    return place;
+    const vcl::core::MessageMetrics metrics{
+        unit.cx, unit.cy, Check(GetSystemMetrics(SM_CXICON), "GetSystemMetrics"),
+        Check(GetSystemMetrics(SM_CXSCREEN), "GetSystemMetrics") / 2};
+    return vcl::core::LayOutMessage(Request.Text, Request.Buttons, metrics,
+                                    [&](const std::string& s) { return TextWidth(dc, s); });
 }
 
 void Paint(HWND Window, const Dialog& State)
@@ -123,15 +62,15 @@ void Paint(HWND Window, const Dialog& State)
         ~End() { EndPaint(Window, Paint); }
     } end{Window, &paint};
     if (State.Icon)
-        Check(DrawIconEx(dc, State.Place.IconAt.x, State.Place.IconAt.y, State.Icon, 0, 0, 0,
+        Check(DrawIconEx(dc, State.Place.Icon.Left, State.Place.Icon.Top, State.Icon, 0, 0, 0,
                          nullptr, DI_NORMAL | DI_DEFAULTSIZE),
               "DrawIconEx");
     Selection selected(dc, State.TextFont);
     if (!SetBkMode(dc, TRANSPARENT)) ThrowLastError("SetBkMode");
     if (SetTextColor(dc, GetSysColor(COLOR_BTNTEXT)) == CLR_INVALID) ThrowLastError("SetTextColor");
-    int y = State.Place.TextAt.y;
+    int y = State.Place.Text.Top;
     for (const std::string& line : State.Place.Lines) {
-        Check(TextOutA(dc, State.Place.TextAt.x, y, line.c_str(), static_cast<int>(line.size())),
+        Check(TextOutA(dc, State.Place.Text.Left, y, line.c_str(), static_cast<int>(line.size())),
               "TextOutA");
         y += State.Place.LineHeight;
     }
@@ -234,17 +173,18 @@ int ShowMessageBox(const MessageBoxRequest& Request)
     assert(!Request.Buttons.empty() && "a dialog needs a button to dismiss it");
     RegisterDialogClass();
     const OwnedFont textFont = MessageFont();
-    const char* iconName = IconResource(Request.Icon);
-    const HICON icon = iconName ? Check(LoadIconA(nullptr, iconName), "LoadIconA") : nullptr;
-    Dialog state{Request, LayOut(Request, textFont.get(), icon != nullptr), textFont.get(), icon};
+    const HICON icon = Check(LoadIconA(nullptr, IconResource(Request.Icon)), "LoadIconA");
+    Dialog state{Request, LayOut(Request, textFont.get()), textFont.get(), icon};
 
-    RECT outer = {0, 0, state.Place.Client.cx, state.Place.Client.cy};
+    RECT outer = {0, 0, state.Place.ClientWidth, state.Place.ClientHeight};
     Check(AdjustWindowRectEx(&outer, DialogStyle, FALSE, DialogExStyle), "AdjustWindowRectEx");
     const int width = outer.right - outer.left;
     const int height = outer.bottom - outer.top;
     // Centred on the screen, not on the window that opened it.
-    const int left = (Check(GetSystemMetrics(SM_CXSCREEN), "GetSystemMetrics") - width) / 2;
-    const int top = (Check(GetSystemMetrics(SM_CYSCREEN), "GetSystemMetrics") - height) / 2;
+    const int left = vcl::core::CentredDialogOrigin(
+        Check(GetSystemMetrics(SM_CXSCREEN), "GetSystemMetrics"), width);
+    const int top = vcl::core::CentredDialogOrigin(
+        Check(GetSystemMetrics(SM_CYSCREEN), "GetSystemMetrics"), height);
     HWND owner = MainWindow();
     if (!owner) owner = reinterpret_cast<HWND>(ApplicationHandle());
     const HWND dialog =
@@ -256,12 +196,12 @@ int ShowMessageBox(const MessageBoxRequest& Request)
     HWND defaultButton = nullptr;
     for (std::size_t i = 0; i < Request.Buttons.size(); ++i) {
         const bool isDefault = static_cast<int>(i) == Request.DefaultButton;
-        const RECT& at = state.Place.Buttons[i];
+        const TRect& at = state.Place.Buttons[i];
         const HWND button =
             Check(CreateWindowExA(0, WC_BUTTONA, Request.Buttons[i].c_str(),
                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP |
                                       (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
-                                  at.left, at.top, at.right - at.left, at.bottom - at.top, dialog,
+                                  at.Left, at.Top, at.Right - at.Left, at.Bottom - at.Top, dialog,
                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(FirstButtonId + i)),
                                   Instance(), nullptr),
                   "CreateWindowExA");

@@ -3,13 +3,14 @@
 
 #include <string>
 
-enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+// The kinds of message this program shows: its caption and icon.
+enum TMsgDlgType { mtError, mtInformation };
 
-enum TMsgDlgBtn { mbYes = 1, mbNo = 2, mbOK = 4, mbCancel = 8 };
+enum TMsgDlgBtn { mbOK = 4 };
 using TMsgDlgButtons = unsigned;
 
 constexpr int mrOk = 1;
 
 // Shows Msg in a modal dialog centred on the screen and returns the result of
-// the button that dismissed it. Only the OK button is offered by this program.
+// the button that dismissed it. The dialog offers the OK button alone.
 int MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx);
