@@ -1,5 +1,5 @@
-// The connection to the X display, the message loop, and the signals and
-// losses that end the program the way closing its window does.
+// The connection to the X display, the message loop, and the signals that
+// end the program the way closing its window does.
 #include "xlib.h"
 
 #include <FL/Fl.H>
@@ -15,14 +15,12 @@
 #include <string>
 
 #include "core/backend.h"
-#include "core/dialog_request.h"
 #include "fltk_backend.h"
 #include "vcl/forms.h"
 
 namespace {
 
 int signalPipe[2] = {-1, -1};
-bool displayLost = false;
 
 void OnSignal(int)
 {
@@ -63,17 +61,6 @@ void CatchEndingSignals()
     sigaction(SIGXFSZ, &noop, nullptr);
 }
 
-int OnIOError(Display*)
-{
-    // The display is gone: the window can no longer be closed, but its last
-    // known position can still be saved. Xlib does not let this handler return.
-    displayLost = true;
-    std::fputs("DivIrozovo: lost the connection to the display\n", stderr);
-    if (TForm* form = Application->MainForm()) form->DoDestroy();
-    std::fflush(stderr);
-    std::_Exit(1);
-}
-
 // FLTK opens an input method with the display, and Xlib's local input method
 // parses the locale's whole Compose table for it. The launcher takes no text,
 // so an empty table does; the environment is as it was before the call, so
@@ -103,7 +90,7 @@ void OpenDisplay()
         throw Exception(std::string("cannot open the display \"") + (name ? name : "") + "\"");
     }
     OpenWithoutComposeTable(display);
-    XSetIOErrorHandler(OnIOError);
+    vcl::fltk::SaveOnDisplayLoss();
     vcl::fltk::LoadFontRules();
     CatchEndingSignals();
     vcl::fltk::StartAccessibility();
@@ -115,12 +102,6 @@ THandle ApplicationHandle()
 {
     // X has no application window: shell requests have no owner here.
     return 0;
-}
-
-void ShowErrorBox(const std::string& Text, const std::string& Caption)
-{
-    if (displayLost || !fl_display) throw Exception("there is no display for the error box");
-    ShowMessageBox(vcl::core::OkDialogRequest(Caption, Text, DialogIcon::Error));
 }
 
 }  // namespace vcl::backend

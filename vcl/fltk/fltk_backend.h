@@ -48,6 +48,13 @@ private:
     char held[32];
 };
 
+// display_loss.cpp
+// Makes the loss of the display save the main form (its OnDestroy) and end
+// the program; when the display opens.
+void SaveOnDisplayLoss();
+// True once the display has gone.
+bool DisplayLost();
+
 // fonts.cpp
 // Registers the font-name rules with fontconfig; before the first font opens.
 void LoadFontRules();
