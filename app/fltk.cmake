@@ -2,3 +2,9 @@
 if(TARGET divirozovo_atk)
     add_dependencies(DivIrozovo divirozovo_atk)
 endif()
+
+# The Linux release carries the C++ runtime inside, and names only the
+# libraries it really calls.
+if(DIVIROZOVO_RELEASE)
+    target_link_options(DivIrozovo PRIVATE -static-libstdc++ -static-libgcc -Wl,--as-needed)
+endif()

@@ -64,6 +64,47 @@ foreach(entry IN LISTS DIVIROZOVO_STRING_RESOURCES)
 endforeach()
 string(APPEND script "END\n")
 
+# The version resource that Explorer's Properties show; the version is the
+# project's. Its strings are US English in the Western code page (1252).
+set(file_version "")
+foreach(part MAJOR MINOR PATCH TWEAK)
+    set(number "${PROJECT_VERSION_${part}}")
+    if(number STREQUAL "")
+        set(number 0)
+    endif()
+    list(APPEND file_version ${number})
+endforeach()
+list(JOIN file_version "," file_version)
+string(APPEND script "
+1 VERSIONINFO
+FILEVERSION ${file_version}
+PRODUCTVERSION ${file_version}
+FILEFLAGSMASK 0x3f
+FILEFLAGS 0
+FILEOS 0x40004
+FILETYPE 1
+FILESUBTYPE 0
+BEGIN
+    BLOCK \"StringFileInfo\"
+    BEGIN
+        BLOCK \"040904E4\"
+        BEGIN
+            VALUE \"CompanyName\", \"${DIVIROZOVO_AUTHOR}\"
+            VALUE \"FileDescription\", \"${PROJECT_DESCRIPTION}\"
+            VALUE \"FileVersion\", \"${PROJECT_VERSION}\"
+            VALUE \"InternalName\", \"DivIrozovo\"
+            VALUE \"OriginalFilename\", \"DivIrozovo.exe\"
+            VALUE \"ProductName\", \"${PROJECT_NAME}\"
+            VALUE \"ProductVersion\", \"${PROJECT_VERSION}\"
+        END
+    END
+    BLOCK \"VarFileInfo\"
+    BEGIN
+        VALUE \"Translation\", 0x409, 1252
+    END
+END
+")
+
 set(generated "${CMAKE_CURRENT_BINARY_DIR}/DivIrozovo.rc")
 file(GENERATE OUTPUT "${generated}" CONTENT "${script}")
 

@@ -5,6 +5,7 @@
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
 #include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <deque>
@@ -15,8 +16,31 @@
 #include "core/backend.h"
 #include "embedded_resources.h"
 #include "fltk_backend.h"
+#include "vcl/sysutils.h"
 
 namespace vcl::fltk {
+
+namespace {
+
+// A release folder carries the design's fonts in fonts/ beside the program,
+// for machines that lack them. They join the system's fonts as application
+// fonts; where both have a face, either serves, being the same design.
+void AddFontsBesideProgram()
+{
+    std::string folder;
+    try {
+        folder = vcl::backend::ExecutablePath();
+    } catch (const Exception&) {
+        return;  // the system's fonts alone still draw the window
+    }
+    folder.erase(folder.rfind('/') + 1);
+    folder += "fonts";
+    struct stat info;
+    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return;
+    FcConfigAppFontAddDir(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(folder.c_str()));
+}
+
+}  // namespace
 
 void LoadFontRules()
 {
@@ -27,6 +51,7 @@ void LoadFontRules()
         FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(),
                                        reinterpret_cast<const FcChar8*>(r->Data), FcTrue);
     }
+    AddFontsBesideProgram();
 }
 
 int FontIndex(const TFont& Font)

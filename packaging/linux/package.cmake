@@ -1,0 +1,59 @@
+# The Linux archive: one folder DivIrozovo-<version>/ with the program, the
+# books, the design's fonts, a desktop entry with its icon and the scripts
+# that put it into the menu and take it out again.
+set(DIVIROZOVO_PACKAGE_SYSTEM linux-${CMAKE_SYSTEM_PROCESSOR})
+set(CPACK_DIVIROZOVO_ARCHIVE tar.gz)
+set(folder "${PROJECT_NAME}-${PROJECT_VERSION}")
+
+install(TARGETS DivIrozovo RUNTIME DESTINATION "${folder}")
+install(FILES ${books} DESTINATION "${folder}")
+configure_file("${CMAKE_CURRENT_LIST_DIR}/README.txt.in" README.txt @ONLY)
+install(FILES "${CMAKE_CURRENT_BINARY_DIR}/README.txt" "${CMAKE_CURRENT_LIST_DIR}/DivIrozovo.desktop"
+        DESTINATION "${folder}")
+install(PROGRAMS "${CMAKE_CURRENT_LIST_DIR}/add-to-menu.sh" "${CMAKE_CURRENT_LIST_DIR}/remove-from-menu.sh"
+        DESTINATION "${folder}")
+
+# The fonts the window asks for through resources/fonts.conf (package|folder|
+# files|licence name), each with the
+# licence it is handed on under (Debian's copyright file of its package,
+# which holds the licence's full text).
+set(DIVIROZOVO_FONT_ROOT "/usr/share/fonts" CACHE PATH "Where the design's fonts are installed")
+set(DIVIROZOVO_LICENCE_ROOT "/usr/share/doc" CACHE PATH "Where the font packages' copyright files are")
+set(fonts
+    "fonts-liberation2|truetype/liberation2|LiberationSans-Regular.ttf,LiberationSans-Bold.ttf|Liberation"
+    "fonts-urw-base35|opentype/urw-base35|P052-Roman.otf|URW-base35"
+    "fonts-comic-neue|opentype/comic-neue|ComicNeue-Regular.otf|ComicNeue")
+foreach(entry IN LISTS fonts)
+    string(REPLACE "|" ";" parts "${entry}")
+    list(GET parts 0 package)
+    list(GET parts 1 subfolder)
+    list(GET parts 2 files)
+    list(GET parts 3 name)
+    string(REPLACE "," ";" files "${files}")
+    foreach(file IN LISTS files)
+        set(path "${DIVIROZOVO_FONT_ROOT}/${subfolder}/${file}")
+        if(NOT EXISTS "${path}")
+            message(FATAL_ERROR "The release's fonts need ${path} (Debian package ${package}; "
+                                "scripts/deps.sh release installs it).")
+        endif()
+        install(FILES "${path}" DESTINATION "${folder}/fonts")
+    endforeach()
+    set(licence "${DIVIROZOVO_LICENCE_ROOT}/${package}/copyright")
+    if(NOT EXISTS "${licence}")
+        message(FATAL_ERROR "The release needs the licence of its fonts: ${licence} "
+                            "(Debian package ${package}).")
+    endif()
+    install(FILES "${licence}" DESTINATION "${folder}/fonts" RENAME "LICENSE-${name}.txt")
+endforeach()
+
+# The menu's icon: the application icon, four times as large, its pixels
+# kept square. Written without time stamps, so that it is the same at every build.
+find_program(DIVIROZOVO_CONVERT convert REQUIRED)
+set(icon "${CMAKE_CURRENT_BINARY_DIR}/DivIrozovo.png")
+add_custom_command(OUTPUT "${icon}"
+    COMMAND "${DIVIROZOVO_CONVERT}" "${PROJECT_SOURCE_DIR}/resources/DivIrozovo.ico[0]"
+            -filter point -resize 400% -strip -define png:exclude-chunks=date,time "PNG32:${icon}"
+    DEPENDS "${PROJECT_SOURCE_DIR}/resources/DivIrozovo.ico"
+    COMMENT "Making the menu icon from the application icon")
+add_custom_target(divirozovo_menu_icon ALL DEPENDS "${icon}")
+install(FILES "${icon}" DESTINATION "${folder}")

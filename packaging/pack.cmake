@@ -1,0 +1,40 @@
+# Packs the release folder that CPack has installed into its staging folder
+# (CPack's External generator runs this script).
+#
+# CPack's own archive generators store the entries in the order the file
+# system lists them, which differs from one machine to the next. Here every
+# entry is stored in name order, owned by root, with the time of
+# SOURCE_DATE_EPOCH (the commit's, set by scripts/release.sh) when it is set.
+set(stage "${CPACK_TEMPORARY_DIRECTORY}")
+set(archive "${CPACK_TOPLEVEL_DIRECTORY}/${CPACK_PACKAGE_FILE_NAME}.${CPACK_DIVIROZOVO_ARCHIVE}")
+file(GLOB top RELATIVE "${stage}" "${stage}/*")
+list(SORT top)
+set(time "")
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+    # string(TIMESTAMP) gives the time of SOURCE_DATE_EPOCH when it is set.
+    string(TIMESTAMP date "%Y-%m-%d %H:%M:%S UTC" UTC)
+    set(time "--mtime=${date}")
+endif()
+
+if(CPACK_DIVIROZOVO_ARCHIVE STREQUAL "tar.gz")
+    execute_process(
+        COMMAND tar --create --file=- --directory=${stage} --sort=name --format=gnu
+                --owner=0 --group=0 --numeric-owner ${time} -- ${top}
+        COMMAND gzip -9 --no-name
+        OUTPUT_FILE "${archive}" RESULTS_VARIABLE results)
+elseif(CPACK_DIVIROZOVO_ARCHIVE STREQUAL "zip")
+    # The zip holds files only, no folders: each is named in the list.
+    file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${stage}" "${stage}/*")
+    list(SORT files)
+    execute_process(
+        COMMAND "${CMAKE_COMMAND}" -E tar cf "${archive}" --format=zip ${time} -- ${files}
+        WORKING_DIRECTORY "${stage}" RESULTS_VARIABLE results)
+else()
+    message(FATAL_ERROR "pack.cmake: no archive format '${CPACK_DIVIROZOVO_ARCHIVE}'")
+endif()
+foreach(result IN LISTS results)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "pack.cmake: packing ${archive} failed (${results})")
+    endif()
+endforeach()
+set(CPACK_EXTERNAL_BUILT_PACKAGES "${archive}")

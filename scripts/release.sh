@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Builds the two release archives into dist/, with SHA256SUMS beside them:
+#   DivIrozovo-<version>-linux-x86_64.tar.gz   (one folder DivIrozovo-<version>/)
+#   DivIrozovo-<version>-win32.zip             (the i686 program)
+# Each comes from its release preset: CMake's install rules fill the folder,
+# CPack packs it. Two runs from the same commit give the same bytes, wherever
+# the sources stand.
+#
+# Usage: scripts/release.sh [--books DIR]
+#   --books DIR   take ZorpwellPindle.pdf and FumbletonPindle.pdf from DIR
+#                 (default: the sample books of samples/)
+# SOURCE_DATE_EPOCH, when set, is the time every file in the archives carries;
+# otherwise it is the time of the last commit.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd -P)
+
+books=$root/samples
+while [[ $# -gt 0 ]]; do
+    case $1 in
+        --books)
+            [[ $# -ge 2 ]] || { echo "release.sh: --books needs a folder" >&2; exit 2; }
+            books=$(cd "$2" && pwd -P) || { echo "release.sh: no folder $2" >&2; exit 2; }
+            shift 2 ;;
+        *) echo "release.sh: unknown argument '$1' (usage: scripts/release.sh [--books DIR])" >&2; exit 2 ;;
+    esac
+done
+
+scripts/deps.sh build linux windows release
+
+if [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
+    SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct 2>/dev/null) || {
+        echo "release.sh: not a git checkout: set SOURCE_DATE_EPOCH to the release's time" >&2
+        exit 1
+    }
+fi
+# The zip's entries carry local time: one zone for every build. One locale and
+# one umask for the tools' output and the installed files' modes.
+export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C
+umask 022
+
+# The archives name their entries' owner by the user who packs them; packing
+# as root (or as root's stand-in) names root everywhere.
+as_root=()
+[[ $(id -u) -eq 0 ]] || as_root=(fakeroot)
+
+dist=$root/dist
+rm -rf "$dist"
+mkdir -p "$dist"
+for preset in release-linux release-win32; do
+    echo "=== $preset"
+    build=$root/build/$preset
+    cmake --preset "$preset" -DDIVIROZOVO_BOOKS_DIR="$books" >/dev/null
+    cmake --build --preset "$preset"
+    rm -rf "$build/package"
+    "${as_root[@]}" cpack --config "$build/CPackConfig.cmake" -B "$build/package"
+    cp "$build/package"/DivIrozovo-*.{tar.gz,zip} "$dist"/ 2>/dev/null || true
+done
+
+cd "$dist"
+archives=(DivIrozovo-*)
+[[ ${#archives[@]} -eq 2 ]] || { echo "release.sh: expected two archives, found: ${archives[*]}" >&2; exit 1; }
+sha256sum "${archives[@]}" >SHA256SUMS
+echo "=== dist/"
+cat SHA256SUMS
