@@ -153,15 +153,17 @@ if [[ "${CALLGRIND:-1}" != 0 ]]; then
     done
 fi
 
-# --- Size of the Windows i686 release executable, when it has been built.
-EXE="$ROOT/build/mingw-i686/app/DivIrozovo.exe"
+# --- Size of the Windows i686 release executable, when it has been built:
+# the release preset's (scripts/release.sh), else the mingw-i686 build's.
+EXE="$ROOT/build/release-win32/app/DivIrozovo.exe"
+[[ -f "$EXE" ]] || EXE="$ROOT/build/mingw-i686/app/DivIrozovo.exe"
 if [[ -f "$EXE" ]]; then
     bench_install binutils-mingw-w64-i686
     cp "$EXE" "$B/DivIrozovo.exe"
     i686-w64-mingw32-strip "$B/DivIrozovo.exe"
     echo "exe_bytes=$(stat -c %s "$EXE") stripped_bytes=$(stat -c %s "$B/DivIrozovo.exe")" >"$R/exe.txt"
 else
-    log "no Windows i686 executable (build/mingw-i686/app/DivIrozovo.exe): size not measured"
+    log "no Windows i686 executable (build/release-win32 or build/mingw-i686): size not measured"
     echo "missing" >"$R/exe.txt"
 fi
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the named groups need, only those that are
-# missing. Usage: scripts/deps.sh GROUP...   (build linux atk display pytest accessibility windows fuzz open release)
+# missing. Usage: scripts/deps.sh GROUP...   (build linux atk display pytest accessibility windows fuzz open release fresh)
 set -euo pipefail
 
 declare -A groups=(
@@ -17,6 +17,7 @@ declare -A groups=(
     [fuzz]="clang libclang-rt-14-dev"
     [open]="xdg-utils"
     [release]="libxrender-dev libxcursor-dev libxfixes-dev libxext-dev libxinerama-dev fonts-liberation2 imagemagick desktop-file-utils fakeroot unzip"
+    [fresh]="debootstrap"
 )
 
 wanted=()

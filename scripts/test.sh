@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs every test: the Linux build's unit and real-window tests, the Windows
-# build's tests under Wine, the unit tests under sanitizers, and the fuzzers.
+# build's tests under Wine, the unit tests under sanitizers, the fuzzers, and
+# the release archives (built twice and compared, unpacked and run).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/deps.sh build linux display pytest accessibility windows fuzz || exit 1
+scripts/deps.sh build linux display pytest accessibility windows fuzz release || exit 1
 
 passed=0
 failed=0
@@ -31,6 +32,7 @@ suite "Linux build" linux
 [[ -x scripts/test-windows.sh ]] && suite "Windows build under Wine" scripts/test-windows.sh
 [[ -x tests/sanitize.sh ]] && suite "unit tests under sanitizers" tests/sanitize.sh
 [[ -x tests/fuzz/run.sh ]] && suite "fuzzers" tests/fuzz/run.sh
+[[ -x tests/release/run.sh ]] && suite "release archives" tests/release/run.sh
 
 echo "suites: $passed passed, $failed failed"
 [[ $failed -eq 0 ]]

@@ -33,21 +33,27 @@ class Launcher:
     `ini`, and the runs started from it."""
 
     def __init__(self, program, scratch, server=None, recorder=None, name=None, folder=None,
-                 beside=()):
+                 beside=(), in_place=False):
         """`beside` names files copied next to the executable (the modules it
-        may load from there)."""
+        may load from there). `in_place` runs the program where it stands (an
+        unpacked release folder) instead of a copy in a fresh folder (or in
+        `folder`)."""
         self.scratch = Path(scratch)
         self.server = server
         self.recorder = recorder
-        if folder is None:
-            self.dir = Path(tempfile.mkdtemp(prefix=(name or "app") + ".", dir=self.scratch))
-            self.dir.chmod(0o755)
+        if in_place:
+            self.exe = Path(program)
+            self.dir = self.exe.parent
         else:
-            self.dir = Path(folder)
-        self.exe = self.dir / EXE_NAME
-        shutil.copy2(program, self.exe)
-        for path in beside:
-            shutil.copy2(path, self.dir / Path(path).name)
+            if folder is None:
+                self.dir = Path(tempfile.mkdtemp(prefix=(name or "app") + ".", dir=self.scratch))
+                self.dir.chmod(0o755)
+            else:
+                self.dir = Path(folder)
+            self.exe = self.dir / EXE_NAME
+            shutil.copy2(program, self.exe)
+            for path in beside:
+                shutil.copy2(path, self.dir / Path(path).name)
         self.ini = Path(str(self.exe) + ".INI")
         self.runs = []
 
@@ -122,7 +128,8 @@ class Run:
         self.args = args
         self.index = index
         self.err_path = launcher.scratch / f"app-{index}.err"
-        with open(self.err_path, "wb") as err, open(launcher.scratch / f"app-{index}.out", "wb") as out:
+        self.out_path = launcher.scratch / f"app-{index}.out"
+        with open(self.err_path, "wb") as err, open(self.out_path, "wb") as out:
             self.process = subprocess.Popen(args, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
                                             stdout=out, stderr=err, preexec_fn=_as_from_a_terminal)
         self.pid = self.process.pid
@@ -133,6 +140,12 @@ class Run:
     def stderr(self):
         try:
             return self.err_path.read_text(errors="replace")
+        except OSError:
+            return ""
+
+    def stdout(self):
+        try:
+            return self.out_path.read_text(errors="replace")
         except OSError:
             return ""
 

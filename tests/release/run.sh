@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The release checks. Builds the release twice, from copies of these sources
+# in two fresh folders, and compares the archives byte for byte; unpacks
+# them and checks what a reader gets (linux_archive_test.py,
+# windows_archive_test.py); packs the x86_64 Windows build with the same
+# install rules and runs it from an unzipped folder under Wine
+# (wine_release_test.py). Part of scripts/test.sh.
+set -uo pipefail
+cd "$(dirname "$0")/../.."
+root=$(pwd -P)
+scripts/deps.sh build linux display pytest windows release || exit 1
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/divirozovo-release.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+export SOURCE_DATE_EPOCH
+
+# The files git knows and the new ones it does not ignore, as they are now.
+copy_sources() {
+    mkdir -p "$1"
+    git ls-files -z --cached --others --exclude-standard |
+        tar --create --null --files-from=- --ignore-failed-read --file=- 2>/dev/null |
+        tar --extract --directory="$1" --file=-
+}
+
+status=0
+failed() { echo "FAIL: $*" >&2; status=1; }
+
+# Two folders of different depth and name length, so that any build path
+# that leaked into a file would show.
+first=$work/a/DivIrozovo
+second=$work/second-release-build/sources
+for sources in "$first" "$second"; do
+    echo "=== release build in $sources"
+    copy_sources "$sources"
+    "$sources/scripts/release.sh" || { echo "FAIL: release.sh in $sources" >&2; exit 1; }
+done
+
+echo "=== the two builds give the same bytes"
+if cmp "$first/dist/SHA256SUMS" "$second/dist/SHA256SUMS"; then
+    for archive in "$first"/dist/DivIrozovo-*; do
+        cmp "$archive" "$second/dist/$(basename "$archive")" || failed "$(basename "$archive") differs"
+    done
+    echo "ok: same archives: $(tr '\n' ' ' <"$first/dist/SHA256SUMS")"
+else
+    failed "the archives differ between the two builds"
+    diff "$first/dist/SHA256SUMS" "$second/dist/SHA256SUMS"
+    for side in "$first" "$second"; do
+        mkdir -p "$side/unpacked"
+        tar -xzf "$side"/dist/*.tar.gz -C "$side/unpacked"
+        unzip -q "$side"/dist/*.zip -d "$side/unpacked/zip"
+    done
+    diff -r --brief "$first/unpacked" "$second/unpacked"
+fi
+
+# A Python with pytest, python-xlib and Pillow, as the CTest suites find it.
+python=
+for candidate in "$(command -v python3)" /usr/bin/python3; do
+    if [[ -x $candidate ]] && "$candidate" -c "import pytest, Xlib, PIL" 2>/dev/null; then
+        python=$candidate
+        break
+    fi
+done
+[[ -n $python ]] || { echo "FAIL: no Python 3 with pytest, python-xlib and Pillow" >&2; exit 1; }
+
+echo "=== the archives"
+(cd tests && "$python" -m pytest -v release/linux_archive_test.py release/windows_archive_test.py \
+    --dist "$first/dist") || status=1
+
+echo "=== the x86_64 Windows build, unzipped, under Wine"
+x64=$root/build/mingw-x64
+if cmake --preset mingw-x64 >/dev/null && cmake --build --preset mingw-x64 &&
+    rm -rf "$x64/package" && cpack --config "$x64/CPackConfig.cmake" -B "$x64/package" >/dev/null; then
+    (cd tests && "$python" -m pytest -v release/wine_release_test.py \
+        --win64-zip "$(echo "$x64"/package/DivIrozovo-*-win64.zip)" \
+        --wine-recorder "$x64/tests/wine/recorder.exe") || status=1
+else
+    failed "building and packing the mingw-x64 build"
+fi
+exit "$status"
