@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the packaged Linux program on a machine that has only the run-time
 # libraries the README lists: a minimal Debian root (debootstrap, variant
-# minbase: no X libraries, no fonts) plus those packages alone, entered with
+# minbase: no X libraries) plus those packages alone, entered with
 # chroot. The X server and window manager run outside; the root sees only
 # the server's socket. Checks that the window appears, that a click on the
 # first book's button reaches an xdg-open recorder inside the root, and that
@@ -49,9 +49,13 @@ mount --bind /dev "$root/dev"
 echo "=== the run-time libraries: ${runtime[*]}"
 chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
     "${runtime[@]}" >"$work/apt.log" 2>&1 || { tail -n 20 "$work/apt.log"; fail "apt-get install"; }
-chroot "$root" sh -c 'ls /usr/share/fonts 2>/dev/null | head -n 1' | grep -q . &&
-    fail "the root has fonts of its own: the check would not show the folder's fonts at work"
-echo "ok: the root has no fonts and no -dev package"
+# fontconfig's configuration brings one font family (DejaVu); none of the
+# design's fonts may be there, or the check would not show the folder's at work.
+design_fonts=$(find "$root/usr/share/fonts" -iname 'Liberation*' -o -iname 'P052*' -o -iname 'ComicNeue*' 2>/dev/null)
+[[ -z $design_fonts ]] || fail "the root has the design's fonts of its own: $design_fonts"
+chroot "$root" dpkg-query -W -f='${Package}\n' | grep -- '-dev$' && fail "the root has -dev packages"
+echo "ok: no -dev package and none of the design's fonts in the root; its fonts:" \
+    $(cd "$root/usr/share/fonts" 2>/dev/null && find . -type f -name '*.ttf' | sort | tr '\n' ' ')
 
 mkdir -p "$root/home/reader" "$root/usr/local/bin"
 tar -xzf "$archive" -C "$root/home/reader"
