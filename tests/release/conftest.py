@@ -6,6 +6,9 @@ Options (each also read from the environment variable named after it):
   --win64-zip  the x86_64 build packed as the release's
                zip is, for the run under Wine           (DIVIROZOVO_WIN64_ZIP)
   --wine-recorder  the recorder.exe of the Wine tests   (DIVIROZOVO_WINE_RECORDER)
+  --other-books    a folder of other books               (DIVIROZOVO_OTHER_BOOKS)
+  --other-books-zip  the x86_64 build's zip packed with
+               DIVIROZOVO_BOOKS_DIR set to that folder  (DIVIROZOVO_OTHER_BOOKS_ZIP)
 """
 
 import os
@@ -22,6 +25,8 @@ RELEASE_OPTIONS = {
     "dist": "DIVIROZOVO_DIST",
     "win64_zip": "DIVIROZOVO_WIN64_ZIP",
     "wine_recorder": "DIVIROZOVO_WINE_RECORDER",
+    "other_books": "DIVIROZOVO_OTHER_BOOKS",
+    "other_books_zip": "DIVIROZOVO_OTHER_BOOKS_ZIP",
 }
 
 
@@ -30,6 +35,8 @@ def pytest_addoption(parser):
     group.addoption("--dist", help="the folder holding the release archives")
     group.addoption("--win64-zip", help="the x86_64 build's zip, for the run under Wine")
     group.addoption("--wine-recorder", help="the recorder.exe of the Wine tests")
+    group.addoption("--other-books", help="a folder of other books")
+    group.addoption("--other-books-zip", help="the x86_64 build's zip packed with those books")
 
 
 def given(config, name, kind):
@@ -67,6 +74,16 @@ def win64_zip(request):
 @pytest.fixture(scope="session")
 def wine_recorder(request):
     return given(request.config, "wine_recorder", "file")
+
+
+@pytest.fixture(scope="session")
+def other_books(request):
+    return given(request.config, "other_books", "folder")
+
+
+@pytest.fixture(scope="session")
+def other_books_zip(request):
+    return given(request.config, "other_books_zip", "file")
 
 
 @pytest.fixture(scope="module")

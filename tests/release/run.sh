@@ -67,12 +67,27 @@ echo "=== the archives"
 (cd tests && "$python" -m pytest -v release/linux_archive_test.py release/windows_archive_test.py \
     --dist "$first/dist") || status=1
 
-echo "=== the x86_64 Windows build, unzipped, under Wine"
+# The x86_64 Windows build (built by the Windows suite before; rebuilt here
+# when it is not), packed by the release's install rules: once with the
+# sample books, once with a folder of other books.
 x64=$root/build/mingw-x64
+pack_x64() {
+    cmake "$x64" -DDIVIROZOVO_BOOKS_DIR="$1" >/dev/null &&
+        rm -rf "$x64/package" && cpack --config "$x64/CPackConfig.cmake" -B "$x64/package" >/dev/null &&
+        mv "$x64"/package/DivIrozovo-*-win64.zip "$2"
+}
+other_books=$work/other-books
+mkdir -p "$other_books"
+for book in ZorpwellPindle FumbletonPindle; do
+    printf '%%PDF-1.4\n%% The real %s\n%%%%EOF\n' "$book" >"$other_books/$book.pdf"
+done
 if cmake --preset mingw-x64 >/dev/null && cmake --build --preset mingw-x64 &&
-    rm -rf "$x64/package" && cpack --config "$x64/CPackConfig.cmake" -B "$x64/package" >/dev/null; then
-    (cd tests && "$python" -m pytest -v release/wine_release_test.py \
-        --win64-zip "$(echo "$x64"/package/DivIrozovo-*-win64.zip)" \
+    pack_x64 "$other_books" "$work/other-books.zip" && pack_x64 "$root/samples" "$work/win64.zip"; then
+    echo "=== the release's books from DIVIROZOVO_BOOKS_DIR"
+    (cd tests && "$python" -m pytest -v release/books_test.py --other-books "$other_books" \
+        --other-books-zip "$work/other-books.zip") || status=1
+    echo "=== the x86_64 Windows build, unzipped, under Wine"
+    (cd tests && "$python" -m pytest -v release/wine_release_test.py --win64-zip "$work/win64.zip" \
         --wine-recorder "$x64/tests/wine/recorder.exe") || status=1
 else
     failed "building and packing the mingw-x64 build"
