@@ -7,6 +7,21 @@ set(folder "${PROJECT_NAME}-${PROJECT_VERSION}")
 
 install(TARGETS DivIrozovo RUNTIME DESTINATION "${folder}")
 install(FILES ${books} DESTINATION "${folder}")
+
+# The accessibility module, when this build has one: the program loads it
+# from beside itself only when the session asks for accessibility. It
+# carries the C++ runtime inside, as the program does.
+set(DIVIROZOVO_README_ACCESSIBILITY "")
+if(TARGET divirozovo_atk)
+    target_link_options(divirozovo_atk PRIVATE -static-libstdc++ -static-libgcc)
+    install(TARGETS divirozovo_atk LIBRARY DESTINATION "${folder}")
+    set(DIVIROZOVO_README_ACCESSIBILITY "
+With a screen reader (when the desktop's accessibility is on) the launcher
+also loads DivIrozovo-atk.so from this folder, which needs ATK
+(libatk1.0-0), atk-bridge (libatk-bridge2.0-0) and GLib (libglib2.0-0),
+as every desktop with accessibility has.
+")
+endif()
 configure_file("${CMAKE_CURRENT_LIST_DIR}/README.txt.in" README.txt @ONLY)
 install(FILES "${CMAKE_CURRENT_BINARY_DIR}/README.txt" "${CMAKE_CURRENT_LIST_DIR}/DivIrozovo.desktop"
         DESTINATION "${folder}")

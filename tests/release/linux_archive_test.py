@@ -45,6 +45,12 @@ SYSTEM_LIBRARIES = {
     "libc.so.6", "libm.so.6", "ld-linux-x86-64.so.2",
 }
 
+# The accessibility module, in a build that has one, and what it may need
+# beyond the program's libraries.
+MODULE = "DivIrozovo-atk.so"
+MODULE_LIBRARIES = {"libatk-1.0.so.0", "libatk-bridge-2.0.so.0", "libglib-2.0.so.0",
+                    "libgobject-2.0.so.0"}
+
 # The window's font names (resources/fonts.conf maps them to the design's fonts).
 DESIGN_FAMILIES = ("MS Sans Serif", "Arial", "Book Antiqua", "Comic Sans MS")
 
@@ -66,6 +72,7 @@ def test_the_archive_holds_one_folder_with_fixed_owner_time_and_order(linux_arch
     assert {m.uname for m in members} <= {"", "root"} and {m.gname for m in members} <= {"", "root"}
     assert len({m.mtime for m in members}) == 1, "every entry carries the one release time"
     files = {m.name[len(top) + 1:]: m.mode for m in members if m.isfile()}
+    assert files.pop(MODULE, 0o755) == 0o755
     assert files == EXPECTED_FILES
     folders = {m.name: m.mode for m in members if m.isdir()}
     assert folders == {top: 0o755, f"{top}/fonts": 0o755}
@@ -76,14 +83,18 @@ def test_the_books_are_the_sample_books(unpacked_linux):
         assert (unpacked_linux / book).read_bytes() == (PROJECT / "samples" / book).read_bytes()
 
 
-def test_the_program_needs_no_toolkit_and_no_cxx_runtime(unpacked_linux):
-    dynamic = readelf("-d", str(unpacked_linux / PROGRAM))
+@pytest.mark.parametrize("name, allowed", [(PROGRAM, SYSTEM_LIBRARIES),
+                                           (MODULE, SYSTEM_LIBRARIES | MODULE_LIBRARIES)])
+def test_the_program_needs_no_toolkit_and_no_cxx_runtime(unpacked_linux, name, allowed):
+    if not (unpacked_linux / name).exists():
+        pytest.skip(f"this release has no {name}")
+    dynamic = readelf("-d", str(unpacked_linux / name))
     needed = set(re.findall(r"\(NEEDED\)\s+Shared library: \[([^\]]+)\]", dynamic))
     assert needed, dynamic
-    for name in needed:
-        assert not re.search(r"fltk|stdc\+\+|gcc_s", name), f"needs {name}"
-    assert needed <= SYSTEM_LIBRARIES, f"needs more than the system's X libraries: " \
-                                       f"{sorted(needed - SYSTEM_LIBRARIES)}"
+    for library in needed:
+        assert not re.search(r"fltk|stdc\+\+|gcc_s", library), f"{name} needs {library}"
+    assert needed <= allowed, f"{name} needs more than the system's libraries: " \
+                              f"{sorted(needed - allowed)}"
     assert "RPATH" not in dynamic and "RUNPATH" not in dynamic
 
 
