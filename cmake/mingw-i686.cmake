@@ -3,15 +3,8 @@
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 
-# The -posix compilers carry the thread support GoogleTest needs (std::mutex);
-# they also link winpthread into every program. The release builds no tests
-# and takes the -win32 compilers (DIVIROZOVO_MINGW_THREADS=win32).
-if(NOT DEFINED DIVIROZOVO_MINGW_THREADS)
-    set(DIVIROZOVO_MINGW_THREADS posix)
-endif()
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES DIVIROZOVO_MINGW_THREADS)
-set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-${DIVIROZOVO_MINGW_THREADS})
-set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-${DIVIROZOVO_MINGW_THREADS})
+set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
 
 # Every executable carries its C++ runtime: it runs with the system's DLLs alone.
