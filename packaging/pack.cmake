@@ -11,9 +11,7 @@ file(GLOB top RELATIVE "${stage}" "${stage}/*")
 list(SORT top)
 set(time "")
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
-    # string(TIMESTAMP) gives the time of SOURCE_DATE_EPOCH when it is set.
-    string(TIMESTAMP date "%Y-%m-%d %H:%M:%S UTC" UTC)
-    set(time "--mtime=${date}")
+    set(time "--mtime=@$ENV{SOURCE_DATE_EPOCH}")
 endif()
 
 if(CPACK_DIVIROZOVO_ARCHIVE STREQUAL "tar.gz")
@@ -23,11 +21,19 @@ if(CPACK_DIVIROZOVO_ARCHIVE STREQUAL "tar.gz")
         COMMAND gzip -9 --no-name
         OUTPUT_FILE "${archive}" RESULTS_VARIABLE results)
 elseif(CPACK_DIVIROZOVO_ARCHIVE STREQUAL "zip")
-    # The zip holds files only, no folders: each is named in the list.
+    # The zip holds files only, no folders, each named in the list. Info-ZIP
+    # without extra fields (-X) stores a name, the DOS time (of the zone
+    # release.sh sets, UTC) and the bytes; CMake's own zip writer adds the
+    # staged files' access and change times, which differ at every build.
     file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${stage}" "${stage}/*")
     list(SORT files)
+    if(DEFINED ENV{SOURCE_DATE_EPOCH})
+        execute_process(COMMAND touch --no-dereference --date=@$ENV{SOURCE_DATE_EPOCH} -- ${files}
+                        WORKING_DIRECTORY "${stage}" COMMAND_ERROR_IS_FATAL ANY)
+    endif()
+    file(REMOVE "${archive}")
     execute_process(
-        COMMAND "${CMAKE_COMMAND}" -E tar cf "${archive}" --format=zip ${time} -- ${files}
+        COMMAND zip -X -D -q -9 "${archive}" ${files}
         WORKING_DIRECTORY "${stage}" RESULTS_VARIABLE results)
 else()
     message(FATAL_ERROR "pack.cmake: no archive format '${CPACK_DIVIROZOVO_ARCHIVE}'")

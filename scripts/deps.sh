@@ -16,7 +16,7 @@ declare -A groups=(
     [windows]="g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 wine wine64"
     [fuzz]="clang libclang-rt-14-dev"
     [open]="xdg-utils"
-    [release]="libxrender-dev libxcursor-dev libxfixes-dev libxext-dev libxinerama-dev fonts-liberation2 imagemagick desktop-file-utils fakeroot unzip"
+    [release]="libxrender-dev libxcursor-dev libxfixes-dev libxext-dev libxinerama-dev fonts-liberation2 imagemagick desktop-file-utils fakeroot zip unzip"
     [fresh]="debootstrap"
 )
 

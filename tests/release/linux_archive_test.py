@@ -72,7 +72,7 @@ def test_the_archive_holds_one_folder_with_fixed_owner_time_and_order(linux_arch
     assert {m.uname for m in members} <= {"", "root"} and {m.gname for m in members} <= {"", "root"}
     assert len({m.mtime for m in members}) == 1, "every entry carries the one release time"
     files = {m.name[len(top) + 1:]: m.mode for m in members if m.isfile()}
-    assert files.pop(MODULE, 0o755) == 0o755
+    assert files.pop(MODULE, 0o644) == 0o644, "the accessibility module is read, not run"
     assert files == EXPECTED_FILES
     folders = {m.name: m.mode for m in members if m.isdir()}
     assert folders == {top: 0o755, f"{top}/fonts": 0o755}
