@@ -8,7 +8,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd -P)
-scripts/deps.sh build linux display pytest accessibility windows release || exit 1
+scripts/deps.sh build linux display pytest atk windows release || exit 1
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/divirozovo-release.XXXXXX")
 trap 'rm -rf "$work"' EXIT
