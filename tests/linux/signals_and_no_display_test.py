@@ -40,16 +40,22 @@ SIGNALS = [
 @pytest.mark.parametrize("sig, where, dialog", SIGNALS,
                          ids=[f"{s.name}{' with the Information dialog open' if d else ''}"
                               for s, _, d in SIGNALS])
-def test_signal_ends_like_a_close(display, launcher, user, sig, where, dialog):
+def test_signal_ends_like_a_close(display, launcher, recorder, user, sig, where, dialog):
     app = launcher()
     run = app.start()
     window = run.window()
     window.wait_outer_at(*centred_position((display.width, display.height)), "first start")
     window.move_outer(*where)
+    # A click handled after the move shows the program has seen the move (it
+    # handles events in the order the server sent them); the signal may
+    # otherwise overtake the move's event under load.
     if dialog:
         window.activate()
         user.click(window, *centre("btnInfo"))
         run.window(INFO_TITLE)
+    else:
+        user.click(window, *centre("btnOpenZorpwell"))
+        recorder.wait_count(1, "the request of a click after the move")
     run.send(sig)
     run.expect_exit_zero(f"after {sig.name}")
     assert app.ini.exists(), f"{sig.name}: no settings file written"
