@@ -35,6 +35,12 @@ target_compile_definitions(win32_store_tests
 # The cases are named by their table row; the row's cells stay out of the name.
 gtest_discover_tests(win32_store_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES)
 
+# The text of a failed Windows call, from the backend's own code.
+add_executable(win32_error_text_tests wine/win32_error_text_test.cpp)
+target_link_libraries(win32_error_text_tests PRIVATE vcl GTest::gtest_main divirozovo_warnings)
+target_include_directories(win32_error_text_tests PRIVATE "${PROJECT_SOURCE_DIR}/vcl/win32")
+gtest_discover_tests(win32_error_text_tests DISCOVERY_MODE PRE_TEST)
+
 set(runs "${CMAKE_CURRENT_BINARY_DIR}/wine-runs")
 add_test(NAME wine.prefix
          COMMAND "${DIVIROZOVO_BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/wine/prepare-prefix.sh"

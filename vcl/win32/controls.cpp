@@ -27,7 +27,7 @@ NativeControl CreateControl(HWND Parent, const TControl& Control, int Id, HFONT 
             native.Glyph = LoadGlyph(button->Glyph, button->NumGlyphs);
             BUTTON_IMAGELIST glyph = {
                 native.Glyph.get(), {1, 1, 1, 1}, BUTTON_IMAGELIST_ALIGN_LEFT};
-            Check(
+            CheckResult(
                 SendMessageA(native.Window, BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&glyph)),
                 "BCM_SETIMAGELIST");
         }

@@ -51,7 +51,7 @@ using namespace vcl::win32;
 void OpenDisplay()
 {
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
-    Check(InitCommonControlsEx(&controls), "InitCommonControlsEx");
+    CheckResult(InitCommonControlsEx(&controls), "InitCommonControlsEx");
     // The shell may hand a request to extensions that need COM on this thread.
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     if (FAILED(com)) {

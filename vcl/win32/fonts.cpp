@@ -21,7 +21,7 @@ OwnedFont CreateFontFor(const TFont& Description)
     logical.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
     assert(Description.Name.size() < LF_FACESIZE && "font name too long for the GDI");
     std::strncpy(logical.lfFaceName, Description.Name.c_str(), LF_FACESIZE - 1);
-    return OwnedFont(Check(CreateFontIndirectA(&logical), "CreateFontIndirectA"));
+    return OwnedFont(CheckResult(CreateFontIndirectA(&logical), "CreateFontIndirectA"));
 }
 
 COLORREF ColorRef(TColor Color)
@@ -36,7 +36,7 @@ SIZE MeasureFont(HFONT Face)
     ScreenDC dc;
     Selection selected(dc, Face);
     TEXTMETRICA metrics;
-    Check(GetTextMetricsA(dc, &metrics), "GetTextMetricsA");
+    CheckResult(GetTextMetricsA(dc, &metrics), "GetTextMetricsA");
     // The average over the Latin letters, as dialog layouts take it.
     const int average = vcl::core::AverageCharWidth(TextWidth(dc, vcl::core::DialogUnitSample));
     return {average, metrics.tmHeight};
@@ -45,8 +45,8 @@ SIZE MeasureFont(HFONT Face)
 int TextWidth(HDC Dc, const std::string& Text)
 {
     SIZE size = {};
-    Check(GetTextExtentPoint32A(Dc, Text.c_str(), static_cast<int>(Text.size()), &size),
-          "GetTextExtentPoint32A");
+    CheckResult(GetTextExtentPoint32A(Dc, Text.c_str(), static_cast<int>(Text.size()), &size),
+                "GetTextExtentPoint32A");
     return size.cx;
 }
 

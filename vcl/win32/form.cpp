@@ -50,12 +50,12 @@ RECT OuterRect(HWND Window)
     // The restored position is kept relative to the work area of its monitor.
     MONITORINFO monitor = {};
     monitor.cbSize = sizeof monitor;
-    Check(GetMonitorInfoA(MonitorFromWindow(Window, MONITOR_DEFAULTTOPRIMARY), &monitor),
-          "GetMonitorInfoA");
+    CheckResult(GetMonitorInfoA(MonitorFromWindow(Window, MONITOR_DEFAULTTOPRIMARY), &monitor),
+                "GetMonitorInfoA");
     RECT rect = placement.rcNormalPosition;
-    Check(OffsetRect(&rect, monitor.rcWork.left - monitor.rcMonitor.left,
-                     monitor.rcWork.top - monitor.rcMonitor.top),
-          "OffsetRect");
+    CheckResult(OffsetRect(&rect, monitor.rcWork.left - monitor.rcMonitor.left,
+                           monitor.rcWork.top - monitor.rcMonitor.top),
+                "OffsetRect");
     return rect;
 }
 
@@ -93,7 +93,8 @@ struct TForm::Impl {
 
 void TForm::Impl::Build(TForm& Form)
 {
-    Background = OwnedBrush(Check(CreateSolidBrush(ColorRef(Form.Color)), "CreateSolidBrush"));
+    Background =
+        OwnedBrush(CheckResult(CreateSolidBrush(ColorRef(Form.Color)), "CreateSolidBrush"));
     WindowFont = CreateFontFor(Form.Font);
     WindowTextColor = Form.Font.Color;
     for (const auto& control : Form.GetControls()) {
@@ -138,7 +139,7 @@ void TForm::Impl::FillBackground(HDC Dc) const
 {
     RECT client;
     Check(GetClientRect(Window, &client), "GetClientRect");
-    Check(FillRect(Dc, &client, Background.get()), "FillRect");
+    CheckResult(FillRect(Dc, &client, Background.get()), "FillRect");
 }
 
 bool TForm::Impl::OnMessage(TForm& Form, UINT Message, WPARAM WParam, LPARAM LParam,
@@ -158,9 +159,8 @@ bool TForm::Impl::OnMessage(TForm& Form, UINT Message, WPARAM WParam, LPARAM LPa
             const HDC dc = reinterpret_cast<HDC>(WParam);
             // Labels are transparent: their text goes straight onto the form's colour.
             if (const Child* child = Find(reinterpret_cast<HWND>(LParam))) {
-                if (!SetBkMode(dc, TRANSPARENT)) ThrowLastError("SetBkMode");
-                if (SetTextColor(dc, child->TextColor) == CLR_INVALID)
-                    ThrowLastError("SetTextColor");
+                if (!SetBkMode(dc, TRANSPARENT)) ThrowFailed("SetBkMode");
+                if (SetTextColor(dc, child->TextColor) == CLR_INVALID) ThrowFailed("SetTextColor");
             }
             Result = reinterpret_cast<LRESULT>(Background.get());
             return true;
@@ -317,7 +317,7 @@ void TForm::Show()
     } else {
         ShowWindow(impl->Window, SW_SHOW);
     }
-    Check(UpdateWindow(impl->Window), "UpdateWindow");
+    CheckResult(UpdateWindow(impl->Window), "UpdateWindow");
 }
 
 void TForm::Close()

@@ -36,7 +36,8 @@ OwnedFont MessageFont()
     metrics.cbSize = offsetof(NONCLIENTMETRICSA, iPaddedBorderWidth);
     Check(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0),
           "SystemParametersInfoA");
-    return OwnedFont(Check(CreateFontIndirectA(&metrics.lfMessageFont), "CreateFontIndirectA"));
+    return OwnedFont(
+        CheckResult(CreateFontIndirectA(&metrics.lfMessageFont), "CreateFontIndirectA"));
 }
 
 // The portable layout, measured in the message font on the screen.
@@ -46,8 +47,8 @@ vcl::core::MessageLayout LayOut(const MessageBoxRequest& Request, HFONT TextFont
     ScreenDC dc;
     Selection selected(dc, TextFont);
     const vcl::core::MessageMetrics metrics{
-        unit.cx, unit.cy, Check(GetSystemMetrics(SM_CXICON), "GetSystemMetrics"),
-        Check(GetSystemMetrics(SM_CXSCREEN), "GetSystemMetrics") / 2};
+        unit.cx, unit.cy, CheckResult(GetSystemMetrics(SM_CXICON), "GetSystemMetrics"),
+        CheckResult(GetSystemMetrics(SM_CXSCREEN), "GetSystemMetrics") / 2};
     return vcl::core::LayOutMessage(Request.Text, Request.Buttons, metrics,
                                     [&](const std::string& s) { return TextWidth(dc, s); });
 }
@@ -55,7 +56,7 @@ vcl::core::MessageLayout LayOut(const MessageBoxRequest& Request, HFONT TextFont
 void Paint(HWND Window, const Dialog& State)
 {
     PAINTSTRUCT paint;
-    const HDC dc = Check(BeginPaint(Window, &paint), "BeginPaint");
+    const HDC dc = CheckResult(BeginPaint(Window, &paint), "BeginPaint");
     struct End {
         HWND Window;
         PAINTSTRUCT* Paint;
@@ -66,12 +67,13 @@ void Paint(HWND Window, const Dialog& State)
                          nullptr, DI_NORMAL | DI_DEFAULTSIZE),
               "DrawIconEx");
     Selection selected(dc, State.TextFont);
-    if (!SetBkMode(dc, TRANSPARENT)) ThrowLastError("SetBkMode");
-    if (SetTextColor(dc, GetSysColor(COLOR_BTNTEXT)) == CLR_INVALID) ThrowLastError("SetTextColor");
+    if (!SetBkMode(dc, TRANSPARENT)) ThrowFailed("SetBkMode");
+    if (SetTextColor(dc, GetSysColor(COLOR_BTNTEXT)) == CLR_INVALID) ThrowFailed("SetTextColor");
     int y = State.Place.Text.Top;
     for (const std::string& line : State.Place.Lines) {
-        Check(TextOutA(dc, State.Place.Text.Left, y, line.c_str(), static_cast<int>(line.size())),
-              "TextOutA");
+        CheckResult(
+            TextOutA(dc, State.Place.Text.Left, y, line.c_str(), static_cast<int>(line.size())),
+            "TextOutA");
         y += State.Place.LineHeight;
     }
 }
@@ -182,9 +184,9 @@ int ShowMessageBox(const MessageBoxRequest& Request)
     const int height = outer.bottom - outer.top;
     // Centred on the screen, not on the window that opened it.
     const int left = vcl::core::CentredDialogOrigin(
-        Check(GetSystemMetrics(SM_CXSCREEN), "GetSystemMetrics"), width);
+        CheckResult(GetSystemMetrics(SM_CXSCREEN), "GetSystemMetrics"), width);
     const int top = vcl::core::CentredDialogOrigin(
-        Check(GetSystemMetrics(SM_CYSCREEN), "GetSystemMetrics"), height);
+        CheckResult(GetSystemMetrics(SM_CYSCREEN), "GetSystemMetrics"), height);
     HWND owner = MainWindow();
     if (!owner) owner = reinterpret_cast<HWND>(ApplicationHandle());
     const HWND dialog =

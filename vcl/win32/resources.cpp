@@ -13,22 +13,23 @@ ImageList LoadGlyph(const std::string& Name, int Count)
         Check(LoadImageA(Instance(), Name.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION),
               "LoadImageA")));
     BITMAP shape = {};
-    Check(GetObjectA(strip.get(), sizeof shape, &shape), "GetObjectA");
+    CheckResult(GetObjectA(strip.get(), sizeof shape, &shape), "GetObjectA");
     COLORREF transparent = 0;
     {
         MemoryDC memory;
         Selection selected(memory, strip.get());
         transparent = GetPixel(memory, 0, shape.bmHeight - 1);
-        if (transparent == CLR_INVALID) ThrowLastError("GetPixel");
+        if (transparent == CLR_INVALID) ThrowFailed("GetPixel");
     }
     const int width = shape.bmWidth / Count;
-    ImageList list(Check(ImageList_Create(width, shape.bmHeight, ILC_COLOR24 | ILC_MASK, Count, 0),
-                         "ImageList_Create"));
+    ImageList list(
+        CheckResult(ImageList_Create(width, shape.bmHeight, ILC_COLOR24 | ILC_MASK, Count, 0),
+                    "ImageList_Create"));
     if (ImageList_AddMasked(list.get(), strip.get(), transparent) < 0)
-        ThrowLastError("ImageList_AddMasked");
+        ThrowFailed("ImageList_AddMasked");
     // A button draws the list's later images for its hot and pressed looks;
     // only the first, the normal look, is ever shown.
-    Check(ImageList_SetImageCount(list.get(), 1), "ImageList_SetImageCount");
+    CheckResult(ImageList_SetImageCount(list.get(), 1), "ImageList_SetImageCount");
     return list;
 }
 

@@ -3,7 +3,7 @@
 
 #include "win32_backend.h"
 
-using vcl::win32::Check;
+using vcl::win32::CheckResult;
 
 namespace {
 
@@ -26,21 +26,28 @@ BOOL CALLBACK AddMonitor(HMONITOR Monitor, HDC, LPRECT, LPARAM Data)
 std::vector<TRect> Monitors()
 {
     std::vector<TRect> monitors;
-    Check(EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors)),
-          "EnumDisplayMonitors");
+    CheckResult(
+        EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors)),
+        "EnumDisplayMonitors");
     return monitors;
 }
 
 }  // namespace
 
-int TScreen::Width() const { return Check(GetSystemMetrics(SM_CXSCREEN), "GetSystemMetrics"); }
+int TScreen::Width() const
+{
+    return CheckResult(GetSystemMetrics(SM_CXSCREEN), "GetSystemMetrics");
+}
 
-int TScreen::Height() const { return Check(GetSystemMetrics(SM_CYSCREEN), "GetSystemMetrics"); }
+int TScreen::Height() const
+{
+    return CheckResult(GetSystemMetrics(SM_CYSCREEN), "GetSystemMetrics");
+}
 
 int TScreen::PixelsPerInch() const
 {
     vcl::win32::ScreenDC dc;
-    return Check(GetDeviceCaps(dc, LOGPIXELSY), "GetDeviceCaps");
+    return CheckResult(GetDeviceCaps(dc, LOGPIXELSY), "GetDeviceCaps");
 }
 
 int TScreen::MonitorCount() const { return static_cast<int>(Monitors().size()); }

@@ -16,13 +16,26 @@
 namespace vcl::win32 {
 
 // check.cpp
+// The text of a failure of Call with the error Code: the call's name and the
+// system's own words for the error; the name alone when Code is 0.
+std::string FailureText(const char* Call, DWORD Code);
 // Throws Exception naming the failed call and the thread's last error.
 [[noreturn]] void ThrowLastError(const char* Call);
-// Value, unless it is zero or null: then throws for Call.
+// Throws Exception naming a failed call that does not set the last error.
+[[noreturn]] void ThrowFailed(const char* Call);
+// Value, unless it is zero or null: then throws for Call, with the last error.
 template <class T>
 T Check(T Value, const char* Call)
 {
     if (!Value) ThrowLastError(Call);
+    return Value;
+}
+// The same for calls that report failure without setting the last error (most
+// of the GDI's, for one): a stale code from an earlier call would mislead.
+template <class T>
+T CheckResult(T Value, const char* Call)
+{
+    if (!Value) ThrowFailed(Call);
     return Value;
 }
 // For calls whose zero result is also a valid answer: Value, unless it is zero
@@ -64,7 +77,7 @@ using ImageList = std::unique_ptr<_IMAGELIST, ImageListDeleter>;
 // The screen's device context for measuring, released when dropped.
 class ScreenDC {
 public:
-    ScreenDC() : dc(Check(GetDC(nullptr), "GetDC")) {}
+    ScreenDC() : dc(CheckResult(GetDC(nullptr), "GetDC")) {}
     ~ScreenDC()
     {
         const int released = ReleaseDC(nullptr, dc);
@@ -82,7 +95,7 @@ private:
 // A memory device context compatible with the screen, deleted when dropped.
 class MemoryDC {
 public:
-    MemoryDC() : dc(Check(CreateCompatibleDC(nullptr), "CreateCompatibleDC")) {}
+    MemoryDC() : dc(CheckResult(CreateCompatibleDC(nullptr), "CreateCompatibleDC")) {}
     ~MemoryDC()
     {
         const BOOL deleted = DeleteDC(dc);
@@ -102,7 +115,7 @@ class Selection {
 public:
     Selection(HDC Dc, HGDIOBJ Object) : dc(Dc), old(SelectObject(Dc, Object))
     {
-        if (!old || old == HGDI_ERROR) ThrowLastError("SelectObject");
+        if (!old || old == HGDI_ERROR) ThrowFailed("SelectObject");
     }
     ~Selection() { SelectObject(dc, old); }
     Selection(const Selection&) = delete;
