@@ -33,6 +33,17 @@ CONTROLS = {
     "Label3": Control(330, 81, 42, 18, "<--New"),
 }
 
+# The labels' own fonts: face, height in pixels at 96 dpi, bold, and whether
+# they ask for the ANSI character set (else the default one). A label is
+# sized to its text in its font.
+LabelFont = namedtuple("LabelFont", "face height bold ansi")
+LABEL_FONTS = {
+    "lblemailAuthor": LabelFont("MS Sans Serif", -11, True, False),
+    "Label1": LabelFont("Book Antiqua", -21, False, True),
+    "Label2": LabelFont("Comic Sans MS", -13, False, True),
+    "Label3": LabelFont("Comic Sans MS", -13, False, True),
+}
+
 # The Windows build gives the controls the IDs 100, 101, ... in the order
 # above (clear of IDOK 1 and IDCANCEL 2).
 FIRST_CONTROL_ID = 100

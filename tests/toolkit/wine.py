@@ -31,20 +31,25 @@ def windows_path(path):
 
 
 class ProbeView:
-    """The probe's view of a top-level window ("probe window CAPTION"): the
-    outer rectangle and client area in screen coordinates, the frame's
-    styles, the state flags, and each control in client coordinates."""
+    """The probe's view of a top-level window ("probe window CAPTION"): its
+    title and its owner's, the outer rectangle and client area in screen
+    coordinates, the frame's styles, the state flags, and each control in
+    client coordinates."""
 
     _CONTROL = re.compile(r"control (\S+) id=(-?\d+) at=(-?\d+),(-?\d+) size=(\d+)x(\d+) "
                           r"tabstop=(\d) text=(.*)")
 
     def __init__(self, text):
         self.text = text
-        self.rect = self.client = None
+        self.rect = self.client = self.title = self.owner = None
         self.flags = {}
         self.controls = []
         for line in text.splitlines():
-            if line.startswith("rect "):
+            if line.startswith("title="):
+                self.title = line[len("title="):]
+            elif line.startswith("owner="):
+                self.owner = line[len("owner="):]
+            elif line.startswith("rect "):
                 self.rect = tuple(map(int, line.split()[1:]))
             elif line.startswith("client "):
                 self.client = tuple(map(int, line.split()[1:]))

@@ -7,6 +7,13 @@
 //   probe textheight FACE HEIGHT  the height (tmHeight) of a line of text in
 //                          that font, as the program measures its window font
 //   probe messagefont      the same for the system's message font
+//   probe textsize FACE HEIGHT BOLD CHARSET TEXT  width and height of TEXT in
+//                          that font (BOLD 0 or 1, CHARSET 0 ANSI or 1 default)
+//   probe post CAPTION MESSAGE  posts MESSAGE (a number) to the window
+//   probe pushed CAPTION TEXT   1 when the window's button TEXT shows pressed
+//   probe owner CAPTION    the window's owner, as "probe window" shows a window
+//   probe holdclipboard FILE  opens the clipboard and keeps it open until FILE
+//                          exists; prints "held" once it holds it
 // A window that does not exist prints nothing and exits 1.
 #include <windows.h>
 
@@ -60,6 +67,9 @@ int ShowWindowState(HWND Window)
     RECT inside;
     GetClientRect(Window, &inside);
     const LONG style = GetWindowLongA(Window, GWL_STYLE);
+    const HWND owner = GetWindow(Window, GW_OWNER);
+    std::printf("title=%s\n", Text(Window).c_str());
+    std::printf("owner=%s\n", owner ? Text(owner).c_str() : "(none)");
     std::printf("rect %ld %ld %ld %ld\n", rect.left, rect.top, rect.right - rect.left,
                 rect.bottom - rect.top);
     std::printf("client %ld %ld %ld %ld\n", client.x, client.y, inside.right, inside.bottom);
@@ -117,10 +127,58 @@ int ShowTextHeight(const LOGFONTA& Font)
     return 0;
 }
 
+int ShowTextSize(const LOGFONTA& Font, const char* Text)
+{
+    const HFONT handle = CreateFontIndirectA(&Font);
+    const HDC dc = GetDC(nullptr);
+    if (!handle || !dc) return 1;
+    SelectObject(dc, handle);
+    TEXTMETRICA metrics;
+    SIZE size;
+    if (!GetTextMetricsA(dc, &metrics) ||
+        !GetTextExtentPoint32A(dc, Text, static_cast<int>(std::strlen(Text)), &size))
+        return 1;
+    std::printf("%ld %ld\n", size.cx, metrics.tmHeight);
+    return 0;
+}
+
+struct ChildSearch {
+    const char* Text;
+    HWND Found;
+};
+
+BOOL CALLBACK FindChild(HWND Control, LPARAM Data)
+{
+    auto* search = reinterpret_cast<ChildSearch*>(Data);
+    if (Text(Control) != search->Text) return TRUE;
+    search->Found = Control;
+    return FALSE;
+}
+
+// Holds the clipboard, as a program that is slow to close it would.
+int HoldClipboard(const char* ReleaseFile)
+{
+    if (!OpenClipboard(nullptr)) return 1;
+    std::printf("held\n");
+    std::fflush(stdout);
+    while (GetFileAttributesA(ReleaseFile) == INVALID_FILE_ATTRIBUTES) Sleep(20);
+    CloseClipboard();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 7 && std::strcmp(argv[1], "textsize") == 0) {
+        LOGFONTA font = {};
+        font.lfHeight = std::atoi(argv[3]);
+        font.lfWeight = std::atoi(argv[4]) ? FW_BOLD : FW_NORMAL;
+        font.lfCharSet = std::atoi(argv[5]) ? DEFAULT_CHARSET : ANSI_CHARSET;
+        lstrcpynA(font.lfFaceName, argv[2], LF_FACESIZE);
+        return ShowTextSize(font, argv[6]);
+    }
+    if (argc == 3 && std::strcmp(argv[1], "holdclipboard") == 0) return HoldClipboard(argv[2]);
     if (argc == 4 && std::strcmp(argv[1], "launch") == 0)
         return Launch(std::atoi(argv[2]), argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "textheight") == 0) {
@@ -136,10 +194,25 @@ int main(int argc, char** argv)
         if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return 1;
         return ShowTextHeight(metrics.lfMessageFont);
     }
-    if (argc != 3) return 2;
+    if (argc < 3) return 2;
     const HWND window = FindWindowA(nullptr, argv[2]);
     if (!window) return 1;
     const std::string command = argv[1];
+    if (argc == 4 && command == "post")
+        return PostMessageA(window, static_cast<UINT>(std::atoi(argv[3])), 0, 0) ? 0 : 1;
+    if (argc == 4 && command == "pushed") {
+        ChildSearch search = {argv[3], nullptr};
+        EnumChildWindows(window, FindChild, reinterpret_cast<LPARAM>(&search));
+        if (!search.Found) return 1;
+        const LRESULT state = SendMessageA(search.Found, BM_GETSTATE, 0, 0);
+        std::printf("%d\n", (state & BST_PUSHED) ? 1 : 0);
+        return 0;
+    }
+    if (argc != 3) return 2;
+    if (command == "owner") {
+        const HWND owner = GetWindow(window, GW_OWNER);
+        return owner ? ShowWindowState(owner) : 1;
+    }
     if (command == "window") return ShowWindowState(window);
     if (command == "focus") return ShowFocus(window);
     if (command == "texts") {

@@ -2,12 +2,15 @@
 one case with a display, a prefix and a Wine server of its own."""
 
 from toolkit import pixels
+import subprocess
+
 from toolkit.layout import AUTHOR_MAIL, CAPTION, CONTROLS, CREAM, ERROR_TITLE, INFO_TITLE, \
-    OUTER_SIZE, TAB_ORDER, centred_position, control_id, info_message, ini_position, \
-    message_box_clipboard, scaled
+    LABEL_FONTS, OUTER_SIZE, TAB_ORDER, centred_position, control_id, info_message, \
+    ini_position, message_box_clipboard, muldiv, scaled
 from toolkit.dialogs import save_error_text
 from toolkit.clipboard import Clipboard
 from toolkit.keyboard_mouse import Input
+from toolkit.waits import wait_for
 from toolkit.windows import find_windows
 from toolkit.wine import windows_path
 
@@ -20,16 +23,30 @@ INFO_ON_THE_CLIPBOARD = message_box_clipboard(INFO_TITLE, info_message()).replac
 NORMAL_STATE = {"visible": 1, "enabled": 1, "iconic": 0, "zoomed": 0}
 
 
-def expected_controls(numerator, denominator):
+def label_size(case, name, numerator, denominator):
+    """The label's text size as Wine measures it, in the label's font scaled
+    by numerator/denominator."""
+    font = LABEL_FONTS[name]
+    height = -muldiv(-font.height, numerator, denominator)
+    size = case.probe("textsize", font.face, height, int(font.bold), int(not font.ansi),
+                      CONTROLS[name].caption)
+    return tuple(map(int, size.split()))
+
+
+def expected_controls(case, numerator, denominator):
     """The probe's controls of the main window, the layout scaled by
     numerator/denominator (at 13/13, the design): the buttons first, in their
-    Tab order, then the labels in the order they are made."""
+    Tab order, then the labels in the order they are made, each sized to its
+    text."""
     names = list(TAB_ORDER) + [n for n in CONTROLS if n not in TAB_ORDER]
     rows = []
     for name in names:
         button = name in TAB_ORDER
-        rows.append(("Button" if button else "Static", control_id(name),
-                     *scaled(name, numerator, denominator), int(button), CONTROLS[name].caption))
+        bounds = scaled(name, numerator, denominator)
+        if not button:
+            bounds = (*bounds[:2], *label_size(case, name, numerator, denominator))
+        rows.append(("Button" if button else "Static", control_id(name), *bounds, int(button),
+                     CONTROLS[name].caption))
     return rows
 
 
@@ -69,7 +86,7 @@ def test_first_start(wine):
     # Laid out by the window font's measured height over 13: Windows measures
     # 13 for "MS Sans Serif" -11 (no change), Wine's own font 12.
     height = int(case.probe("textheight", "MS Sans Serif", -11))
-    assert controls_of(view) == expected_controls(height, 13), \
+    assert controls_of(view) == expected_controls(case, height, 13), \
         "controls, buttons first in tab order, IDs clear of IDOK and IDCANCEL"
     case.wait_focus(ZORPWELL)
     icons = window.property("_NET_WM_ICON") or []
@@ -372,8 +389,127 @@ def test_dense_screen(wine):
     assert view.rect == (*CENTRE, *OUTER_SIZE), "outer size kept"
     # -11 at 96 dots per inch is -14 at 120 (MulDiv, half away from zero).
     height = int(case.probe("textheight", "MS Sans Serif", -14))
-    assert controls_of(view) == expected_controls(height, 13), \
+    assert controls_of(view) == expected_controls(case, height, 13), \
         "controls scaled by the text height over 13"
     assert view.flags["hscroll"] or view.flags["vscroll"], "no scroll bar over the larger controls"
     window.close()
     case.expect_exit_zero(process, "closing on the dense screen")
+
+
+def close_from_outside(case, how):
+    """Tells the main window to close as other programs do: WM_CLOSE (16)
+    posted to it, or the end of the session."""
+    if how == "post":
+        case.run("wine", str(case.probe_exe), "post", CAPTION, "16", check=True)
+    else:
+        case.run("wineboot", "--end-session")
+
+
+def test_close_during_dialog(wine):
+    """Told to close while the Info message is open, the program ends the
+    message, saves its position and exits with 0."""
+    case = start(wine)
+    for how in ("post", "session"):
+        case.ini.unlink(missing_ok=True)
+        process = case.start()
+        window = case.window()
+        click(case, window, INFO)
+        case.window(INFO_TITLE)
+        close_from_outside(case, how)
+        case.expect_exit_zero(process, f"closed from outside ({how}) during the message")
+        assert case.ini.read_bytes() == ini_position(*CENTRE), f"position not saved ({how})"
+
+
+def test_close_during_error_box(wine):
+    """Told to close while the error box of a failed save is open, the
+    program ends the box and exits with 0."""
+    case = start(wine, unprivileged=True)
+    seed = ini_position(100, 60)
+    case.ini.write_bytes(seed)
+    if case.unprivileged:
+        case.chown()
+    case.run("wine", "cmd", "/c", "attrib", "+r", "DivIrozovo.INI")
+    process = case.start()
+    window = case.window()
+    window.close()
+    case.window(ERROR_TITLE)
+    close_from_outside(case, "post")
+    case.expect_exit_zero(process, "closed from outside during the error box")
+    assert case.ini.read_bytes() == seed, "the file changed"
+
+
+def press_and_release(case, window, points):
+    """A left press at the first of `points` (client coordinates of
+    `window`), the pointer moved through the others, released at the last."""
+    client = window.client()
+    (x, y), *moves = points
+    case.user.pointer_to(client.x + x, client.y + y)
+    case.server.run("xdotool", "mousedown", "1")
+    for x, y in moves:
+        case.user.pointer_to(client.x + x, client.y + y)
+    case.server.run("xdotool", "mouseup", "1")
+
+
+def test_link_release(wine):
+    """The e-mail link acts on a release over its text, not on the press. A
+    book button's request, made after each try, shows that the try was
+    handled."""
+    case = start(wine)
+    process = case.start()
+    window = case.window()
+    link = case.view().control(CONTROLS["lblemailAuthor"].caption)
+    on = (link.x + link.width // 2, link.y + link.height // 2)
+    off = (on[0], link.y + link.height + 6)
+    mail, book = f'"mailto:{AUTHOR_MAIL}"', f'"{case.app_windows_path}\\ZorpwellPindle.pdf"'
+    expected = []
+    for name, points, requested in [("dragged off", (on, off), False),
+                                    ("pressed beside, released on it", (off, on), False),
+                                    ("dragged off and back", (on, off, on), True),
+                                    ("clicked", (on,), True)]:
+        press_and_release(case, window, points)
+        expected += [mail] if requested else []
+        click(case, window, ZORPWELL)
+        expected.append(book)
+        case.wait_requests(len(expected), f"the book's request after the try {name!r}")
+        assert [r.args for r in case.requests()] == expected, f"requests after {name!r}"
+    window.close()
+    case.expect_exit_zero(process, "closing after the link")
+
+
+def test_clipboard_busy(wine):
+    """Ctrl+C while another program holds the clipboard: the copy is skipped
+    and the message stays open; once the clipboard is free, Ctrl+C copies."""
+    case = start(wine)
+    process = case.start()
+    window = case.window()
+    click(case, window, INFO)
+    dialog = case.window(INFO_TITLE)
+    release, held = case.folder / "release", case.folder / "holder.log"
+    with open(held, "wb") as log:
+        holder = subprocess.Popen([*case.as_user, "wine", str(case.probe_exe), "holdclipboard",
+                                   windows_path(release)], cwd=case.app, env=case.env,
+                                  stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.DEVNULL)
+    case.runs.append(holder)
+    wait_for(lambda: b"held" in held.read_bytes(), "the other program to hold the clipboard")
+    case.user.key("ctrl+c", to=dialog)
+    # The press on OK is handled after the key: once OK shows pressed, the
+    # copy has been tried. The press is then dragged off OK: no dismissal.
+    ok = case.view(INFO_TITLE).control("OK")
+    client = dialog.client()
+    case.user.pointer_to(client.x + ok.x + ok.width // 2, client.y + ok.y + ok.height // 2)
+    case.server.run("xdotool", "mousedown", "1")
+    wait_for(lambda: case.probe("pushed", INFO_TITLE, "OK").strip() == "1", "OK to show pressed")
+    case.user.pointer_to(client.x + 4, client.y + 4)
+    case.server.run("xdotool", "mouseup", "1")
+    assert case.view(INFO_TITLE).flags.get("visible") == 1, \
+        "the message closed when the clipboard was busy"
+    assert not find_windows(case.server, name=ERROR_TITLE), "an error box appeared"
+    release.touch()
+    assert holder.wait(timeout=60) == 0, "the other program failed to hold the clipboard"
+    case.clipboard.set_stale()
+    case.user.key("ctrl+c", to=dialog)
+    case.clipboard.wait_for(INFO_ON_THE_CLIPBOARD, "Ctrl+C once the clipboard is free")
+    case.user.key("Escape", to=dialog)
+    case.wait_gone(INFO_TITLE)
+    window.close()
+    case.expect_exit_zero(process, "closing after the copies")

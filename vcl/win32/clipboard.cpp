@@ -5,9 +5,29 @@
 
 namespace vcl::win32 {
 
-void CopyToClipboard(HWND Owner, const std::string& Text)
+namespace {
+
+// Another program may hold the clipboard open for a moment: it is asked a
+// few times, for about a quarter of a second in all.
+constexpr int OpenAttempts = 10;
+constexpr DWORD OpenRetryMilliseconds = 25;
+
+// Opens the clipboard for Owner; false when another program keeps it open.
+bool OpenWhenFree(HWND Owner)
 {
-    Check(OpenClipboard(Owner), "OpenClipboard");
+    for (int attempt = 1;; ++attempt) {
+        if (OpenClipboard(Owner)) return true;
+        if (GetLastError() != ERROR_ACCESS_DENIED) ThrowLastError("OpenClipboard");
+        if (attempt == OpenAttempts) return false;
+        Sleep(OpenRetryMilliseconds);
+    }
+}
+
+}  // namespace
+
+bool CopyToClipboard(HWND Owner, const std::string& Text)
+{
+    if (!OpenWhenFree(Owner)) return false;
     struct Close {
         ~Close() { CloseClipboard(); }
     } close;
@@ -27,6 +47,7 @@ void CopyToClipboard(HWND Owner, const std::string& Text)
     if (!GlobalUnlock(memory) && GetLastError() != ERROR_SUCCESS) fail("GlobalUnlock");
     // From here on the clipboard owns the memory.
     if (!SetClipboardData(CF_TEXT, memory)) fail("SetClipboardData");
+    return true;
 }
 
 }  // namespace vcl::win32

@@ -2,6 +2,9 @@
 // bit buttons as push buttons with their glyph in an image list.
 #include "win32_backend.h"
 
+// After <windows.h>, which it needs.
+#include <windowsx.h>
+
 namespace vcl::win32 {
 
 namespace {
@@ -15,7 +18,47 @@ HWND CreateChild(HWND Parent, const char* Class, DWORD Style, const TControl& Co
         "CreateWindowExA");
 }
 
+// A static control reports a click on the press. A label here clicks as a
+// button does: pressed, then released over it; a press dragged off it and
+// released elsewhere does nothing. While pressed it holds the mouse capture.
+LRESULT CALLBACK LabelProc(HWND Label, UINT Message, WPARAM WParam, LPARAM LParam, UINT_PTR,
+                           DWORD_PTR)
+{
+    switch (Message) {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            // The second press of a double click is a press like the first.
+            SetCapture(Label);
+            return 0;
+        case WM_LBUTTONUP: {
+            if (GetCapture() != Label) return 0;
+            ReleaseCapture();
+            RECT inside;
+            const POINT at = {GET_X_LPARAM(LParam), GET_Y_LPARAM(LParam)};
+            if (!GetClientRect(Label, &inside) || !PtInRect(&inside, at)) return 0;
+            SendMessageA(GetParent(Label), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(Label), STN_CLICKED),
+                         reinterpret_cast<LPARAM>(Label));
+            return 0;
+        }
+        case WM_NCDESTROY:
+            RemoveWindowSubclass(Label, LabelProc, 0);
+            break;
+        default:
+            break;
+    }
+    return DefSubclassProc(Label, Message, WParam, LParam);
+}
+
 }  // namespace
+
+SIZE LabelSize(HFONT Face, const std::string& Caption)
+{
+    ScreenDC dc;
+    Selection selected(dc, Face);
+    TEXTMETRICA metrics;
+    CheckResult(GetTextMetricsA(dc, &metrics), "GetTextMetricsA");
+    return {TextWidth(dc, Caption), metrics.tmHeight};
+}
 
 NativeControl CreateControl(HWND Parent, const TControl& Control, int Id, HFONT Face)
 {
@@ -33,9 +76,11 @@ NativeControl CreateControl(HWND Parent, const TControl& Control, int Id, HFONT 
         }
     } else {
         assert(dynamic_cast<const TLabel*>(&Control) && "a control kind without a native peer");
-        // A single line, clicks reported, '&' shown as is; it never takes the focus.
+        // A single line, mouse input taken (SS_NOTIFY), '&' shown as is; it
+        // never takes the focus.
         native.Window = CreateChild(Parent, WC_STATICA, SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY,
                                     Control, Id);
+        CheckResult(SetWindowSubclass(native.Window, LabelProc, 0, 0), "SetWindowSubclass");
     }
     SendMessageA(native.Window, WM_SETFONT, reinterpret_cast<WPARAM>(Face), FALSE);
     return native;

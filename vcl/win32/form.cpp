@@ -97,10 +97,6 @@ void TForm::Impl::Build(TForm& Form)
         OwnedBrush(CheckResult(CreateSolidBrush(ColorRef(Form.Color)), "CreateSolidBrush"));
     WindowFont = CreateFontFor(Form.Font);
     WindowTextColor = Form.Font.Color;
-    for (const auto& control : Form.GetControls()) {
-        Extent.cx = std::max(Extent.cx, static_cast<LONG>(control->Left + control->Width));
-        Extent.cy = std::max(Extent.cy, static_cast<LONG>(control->Top + control->Height));
-    }
     Check(CreateWindowExA(0, FormClassName, Form.Caption.c_str(), FormStyle, Form.FLeft, Form.FTop,
                           Form.FWidth, Form.FHeight, nullptr, nullptr, Instance(), &Form),
           "CreateWindowExA");
@@ -110,6 +106,10 @@ void TForm::Impl::Build(TForm& Form)
     const auto& controls = Form.GetControls();
     for (const std::size_t index : vcl::core::TabOrder(controls))
         AddControl(*controls[index], FirstControlId + static_cast<int>(index));
+    for (const auto& control : Form.GetControls()) {
+        Extent.cx = std::max(Extent.cx, static_cast<LONG>(control->Left + control->Width));
+        Extent.cy = std::max(Extent.cy, static_cast<LONG>(control->Top + control->Height));
+    }
     UpdateScrollBars(Window, Extent);
     for (const Child& child : Children)
         if (child.Control == Form.ActiveControl) Focus = child.Window;
@@ -121,6 +121,13 @@ void TForm::Impl::AddControl(TControl& Control, int Id)
     if (!Control.ParentFont) {
         ControlFonts.push_back(CreateFontFor(Control.Font));
         font = ControlFonts.back().get();
+    }
+    if (dynamic_cast<TLabel*>(&Control)) {
+        // Sized to its text: the layout's box holds the text at design
+        // density only, and the label's click area is its text.
+        const SIZE text = LabelSize(font, Control.Caption);
+        Control.Width = text.cx;
+        Control.Height = text.cy;
     }
     NativeControl native = CreateControl(Window, Control, Id, font);
     if (native.Glyph) Glyphs.push_back(std::move(native.Glyph));
@@ -322,8 +329,16 @@ void TForm::Show()
 
 void TForm::Close()
 {
-    if (impl->Window) Check(DestroyWindow(impl->Window), "DestroyWindow");
-    if (this == Application->MainForm()) Application->Terminate();
+    if (this != Application->MainForm()) {
+        if (impl->Window) Check(DestroyWindow(impl->Window), "DestroyWindow");
+        return;
+    }
+    // The main window stays until the application destroys it after its loop.
+    // Destroyed now, it would take an open dialog with it and leave that
+    // dialog's loop waiting for ever; the quit message ends such a loop (the
+    // Info message's, the error box's), then the application's own.
+    Application->Terminate();
+    PostQuitMessage(0);
 }
 
 THandle TForm::Handle() const { return reinterpret_cast<THandle>(impl->Window); }

@@ -223,8 +223,12 @@ int ShowMessageBox(const MessageBoxRequest& Request)
             return Request.CancelButton;
         }
         if (IsCopyKey(message, dialog)) {
-            Check(MessageBeep(MB_OK), "MessageBeep");
-            CopyToClipboard(dialog, Request.ClipboardText);
+            // A copy that fails is reported over the dialog, which stays open;
+            // one that finds the clipboard busy is skipped, after the beep.
+            Application->Guard([&] {
+                Check(MessageBeep(MB_OK), "MessageBeep");
+                CopyToClipboard(dialog, Request.ClipboardText);
+            });
             continue;
         }
         if (!IsDialogMessageA(dialog, &message)) {

@@ -127,14 +127,17 @@ private:
 };
 
 // clipboard.cpp
-// Replaces the clipboard's content with Text, as 8-bit text (CF_TEXT).
-void CopyToClipboard(HWND Owner, const std::string& Text);
+// Replaces the clipboard's content with Text, as 8-bit text (CF_TEXT); false,
+// with nothing copied, when another program keeps the clipboard open.
+bool CopyToClipboard(HWND Owner, const std::string& Text);
 
 // controls.cpp
 struct NativeControl {
     HWND Window = nullptr;
     ImageList Glyph;  // a button's glyph, owned by whoever keeps the button
 };
+// The size of a label showing Caption in Face: its text's width and one line's height.
+SIZE LabelSize(HFONT Face, const std::string& Caption);
 // The control as a child window of Parent, with the given ID and font.
 NativeControl CreateControl(HWND Parent, const TControl& Control, int Id, HFONT Face);
 
