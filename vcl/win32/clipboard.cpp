@@ -7,10 +7,11 @@ namespace vcl::win32 {
 
 namespace {
 
-// Another program may hold the clipboard open for a moment: it is asked a
-// few times, for about a quarter of a second in all.
-constexpr int OpenAttempts = 10;
-constexpr DWORD OpenRetryMilliseconds = 25;
+// Another program may hold the clipboard open for a moment (a clipboard
+// manager copying what was just put there, Wine's bridge to the X clipboard on
+// a busy machine): it is asked again for about a second in all.
+constexpr int OpenAttempts = 20;
+constexpr DWORD OpenRetryMilliseconds = 50;
 
 // Opens the clipboard for Owner; false when another program keeps it open.
 bool OpenWhenFree(HWND Owner)
