@@ -6,20 +6,21 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "scripted_backend.h"
+#include "headless.h"
 #include "vcl/forms.h"
 
 namespace {
 
-using Boxes = std::vector<std::pair<std::string, std::string>>;
+using vcl::headless::ShownBox;
+using vcl::headless::TheDesktop;
+using Boxes = std::vector<ShownBox>;
 
 class ErrorPath : public ::testing::Test {
 protected:
-    void SetUp() override { scripted::Current() = {}; }
-    scripted::Script& Script() { return scripted::Current(); }
+    void SetUp() override { TheDesktop() = {}; }
+    vcl::headless::Failures& Fails() { return TheDesktop().Fails; }
 };
 
 struct ReportCase {
@@ -36,27 +37,27 @@ class ShowException : public ErrorPath, public ::testing::WithParamInterface<Rep
 TEST_P(ShowException, ShowsTheBoxOrWritesOneLine)
 {
     const ReportCase& c = GetParam();
-    Script().ErrorBoxFails = c.BoxFails;
-    Script().ExecutablePathFails = c.PathFails;
+    Fails().ShowErrorBox = c.BoxFails;
+    Fails().ExecutablePath = c.PathFails;
     ::testing::internal::CaptureStderr();
     Application->ShowException(Exception("Unable to write to /opt/launcher/DivIrozovo.INI"));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.ExpectedStderr);
-    EXPECT_EQ(Script().ErrorBoxes, c.ExpectedBoxes);
+    EXPECT_EQ(TheDesktop().ErrorBoxes, c.ExpectedBoxes);
 }
 
 const std::string Text = "Unable to write to /opt/launcher/DivIrozovo.INI.";
 
 INSTANTIATE_TEST_SUITE_P(
     BoxAndTitle, ShowException,
-    ::testing::Values(ReportCase{"BoxShown", false, false, {{Text, "Divirozovo"}}, ""},
-                      ReportCase{"NoTitle", false, true, {{Text, "Error"}}, ""},
+    ::testing::Values(ReportCase{"BoxShown", false, false, {{"Divirozovo", Text}}, ""},
+                      ReportCase{"NoTitle", false, true, {{"Error", Text}}, ""},
                       ReportCase{"NoBox", true, false, {}, "Divirozovo: " + Text + "\n"},
                       ReportCase{"NoBoxNoTitle", true, true, {}, "Error: " + Text + "\n"}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_F(ErrorPath, GuardGoesOnWhenTheBoxCannotBeShown)
 {
-    Script().ErrorBoxFails = true;
+    Fails().ShowErrorBox = true;
     bool after = false;
     ::testing::internal::CaptureStderr();
     Application->Guard([] { throw std::logic_error("first\r\nsecond"); });
@@ -85,20 +86,20 @@ TEST_F(ErrorPath, StartUpFailuresReachTheCaller)
     for (bool MeasureFails : {false, true}) {
         SCOPED_TRACE(MeasureFails ? "text height" : "screen density");
         SetUp();
-        Script().PixelsPerInchFails = !MeasureFails;
-        Script().TextHeightFails = MeasureFails;
+        Fails().PixelsPerInch = !MeasureFails;
+        Fails().TextHeight = MeasureFails;
         TApplication application;
         MainForm* form = nullptr;
         EXPECT_THROW(application.CreateForm(form), Exception);
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->Created, 0);
-        EXPECT_TRUE(Script().ErrorBoxes.empty());
+        EXPECT_TRUE(TheDesktop().ErrorBoxes.empty());
     }
 }
 
 TEST_F(ErrorPath, AWindowThatCannotBeShownIsNotSaved)
 {
-    Script().ShowFails = true;
+    Fails().Show = true;
     TApplication application;
     MainForm* form = nullptr;
     application.CreateForm(form);
@@ -110,7 +111,7 @@ TEST_F(ErrorPath, AWindowThatCannotBeShownIsNotSaved)
 
 TEST_F(ErrorPath, AFailingLoopStillDestroysTheWindow)
 {
-    Script().HandleMessageFails = true;
+    Fails().HandleMessage = true;
     TApplication application;
     MainForm* form = nullptr;
     application.CreateForm(form);

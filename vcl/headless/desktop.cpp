@@ -1,10 +1,9 @@
-// The headless desktop: the screen the test describes, and dialogs, shell
-// requests and string resources without a display.
+// The headless desktop: the screen the test describes, and dialogs and shell
+// requests without a display. Each call the test marks as failing throws.
 #include <string>
 
 #include "core/backend.h"
 #include "core/scaling.h"
-#include "embedded_resources.h"
 #include "headless.h"
 #include "vcl/forms.h"
 #include "vcl/shellapi.h"
@@ -29,11 +28,16 @@ void OpenDisplay() {}
 // No user: the first wait for a message is the main form being closed.
 void HandleMessage()
 {
+    if (TheDesktop().Fails.HandleMessage) throw Exception("the message queue failed");
     if (TForm* form = Application->MainForm()) form->Close();
     Application->Terminate();
 }
 
-std::string ExecutablePath() { return TheDesktop().ExecutablePath; }
+std::string ExecutablePath()
+{
+    if (TheDesktop().Fails.ExecutablePath) throw Exception("Cannot find the program's own path");
+    return TheDesktop().ExecutablePath;
+}
 
 const char* PathDelimiters() { return "/"; }
 
@@ -41,6 +45,7 @@ THandle ApplicationHandle() { return 0; }
 
 void ShowErrorBox(const std::string& Text, const std::string& Caption)
 {
+    if (TheDesktop().Fails.ShowErrorBox) throw Exception("the error box cannot be shown");
     TheDesktop().ErrorBoxes.push_back({Caption, Text});
 }
 
@@ -52,7 +57,11 @@ int ShowMessageBox(const MessageBoxRequest& Request)
 
 // A face whose line is 13 pixels high for 11-pixel characters, as the
 // design's window font is at 96 dots per inch.
-int TextHeight(const TFont& Font) { return vcl::core::MulDiv(Font.PixelSize(), 13, 11); }
+int TextHeight(const TFont& Font)
+{
+    if (TheDesktop().Fails.TextHeight) throw Exception("no font");
+    return vcl::core::MulDiv(Font.PixelSize(), 13, 11);
+}
 
 }  // namespace vcl::backend
 
@@ -60,7 +69,11 @@ int TScreen::Width() const { return TheDesktop().ScreenWidth; }
 
 int TScreen::Height() const { return TheDesktop().ScreenHeight; }
 
-int TScreen::PixelsPerInch() const { return TheDesktop().PixelsPerInch; }
+int TScreen::PixelsPerInch() const
+{
+    if (TheDesktop().Fails.PixelsPerInch) throw Exception("no screen density");
+    return TheDesktop().PixelsPerInch;
+}
 
 int TScreen::MonitorCount() const { return static_cast<int>(TheDesktop().Monitors.size()); }
 
@@ -73,12 +86,4 @@ void ShellExecute(THandle /*Owner*/, const char* /*Operation*/, const char* File
                   const char* /*Parameters*/, const char* /*Directory*/, int /*ShowCmd*/)
 {
     TheDesktop().ShellRequests.emplace_back(File);
-}
-
-// The program's own texts, compiled in as the Linux build has them.
-std::string LoadStr(int Ident)
-{
-    for (const auto* r = vcl::embedded::StringResources; r->Data; ++r)
-        if (r->Ident == Ident) return std::string(reinterpret_cast<const char*>(r->Data), r->Size);
-    return {};
 }

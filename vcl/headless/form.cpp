@@ -4,8 +4,10 @@
 
 #include "headless.h"
 #include "vcl/forms.h"
+#include "vcl/sysutils.h"
 
 using vcl::headless::FormBounds;
+using vcl::headless::TheDesktop;
 
 struct TForm::Impl {
     std::vector<FormBounds> History;
@@ -33,7 +35,11 @@ void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
     impl->History.push_back({ALeft, ATop, AWidth, AHeight});
 }
 
-void TForm::Show() { impl->Shown = true; }
+void TForm::Show()
+{
+    if (TheDesktop().Fails.Show) throw Exception("the window cannot be shown");
+    impl->Shown = true;
+}
 
 void TForm::Close()
 {

@@ -2,6 +2,7 @@
 // and what it reads back afterwards.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,23 @@ struct ShownBox {
     }
 };
 
+// How a failing check names a box.
+inline std::ostream& operator<<(std::ostream& Out, const ShownBox& Box)
+{
+    return Out << '"' << Box.Caption << "\": \"" << Box.Text << '"';
+}
+
+// Calls that throw Exception when the test says so, for the error path: as a
+// real desktop's calls do when there is no display, no font, no screen.
+struct Failures {
+    bool ShowErrorBox = false;
+    bool ExecutablePath = false;
+    bool PixelsPerInch = false;
+    bool TextHeight = false;
+    bool Show = false;  // of a form
+    bool HandleMessage = false;
+};
+
 struct Desktop {
     // Set up by the test.
     std::string ExecutablePath = "/opt/DivIrozovo/DivIrozovo";
@@ -36,6 +54,7 @@ struct Desktop {
     int ScreenHeight = 768;
     int PixelsPerInch = 96;
     std::vector<TRect> Monitors{{0, 0, 1024, 768}};  // the primary one first
+    Failures Fails;
 
     // Recorded: every error box, every message dialog (answered with its
     // default button), every file or link handed to the shell.
