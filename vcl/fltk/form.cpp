@@ -21,10 +21,7 @@ using vcl::fltk::FrameExtents;
 
 class FormWindow : public Fl_Double_Window {
 public:
-    FormWindow(TForm& Owner, int X, int Y, int W, int H)
-        : Fl_Double_Window(X, Y, W, H), owner(Owner)
-    {
-    }
+    FormWindow(int X, int Y, int W, int H) : Fl_Double_Window(X, Y, W, H) {}
 
     int handle(int Event) override
     {
@@ -32,11 +29,6 @@ public:
         if (Event == FL_SHORTCUT && Fl::event_key() == FL_Escape) return 1;
         return Fl_Double_Window::handle(Event);
     }
-
-    void resize(int X, int Y, int W, int H) override;
-
-private:
-    TForm& owner;
 };
 
 }  // namespace
@@ -46,32 +38,11 @@ struct TForm::Impl {
     std::unique_ptr<Fl_RGB_Image> Icon;
     std::string IconTitle;
     std::vector<vcl::fltk::BitBtnWidget*> TabCycle;
-    FrameExtents Frame;
-    // Set until the window manager has placed the new window: the corner
-    // asked for, which showing must not change.
-    bool PlacementPending = false;
-    int WantedLeft = 0, WantedTop = 0;
+    std::unique_ptr<vcl::fltk::OuterPlacement> Placement;
 
     bool Realised() const { return Window != nullptr; }
-
-    // Called for every change of the window's geometry once it is shown.
-    void GeometryChanged()
-    {
-        vcl::fltk::ReadFrameExtents(*Window, Frame);
-        if (!PlacementPending || !Window->visible()) return;
-        PlacementPending = false;
-        // Some window managers pull a new window onto the screen; the form
-        // stands where it was put, on screen or not.
-        const int x = WantedLeft + Frame.Left, y = WantedTop + Frame.Top;
-        if (Window->x() != x || Window->y() != y) Window->position(x, y);
-    }
+    const FrameExtents& Frame() const { return Placement->Frame(); }
 };
-
-void FormWindow::resize(int X, int Y, int W, int H)
-{
-    Fl_Double_Window::resize(X, Y, W, H);
-    if (shown()) owner.Native().GeometryChanged();
-}
 
 TForm::TForm() : impl(std::make_unique<Impl>()) {}
 
@@ -81,18 +52,22 @@ TForm::~TForm()
     impl->Window.reset();
 }
 
-int TForm::Left() const { return impl->Realised() ? impl->Window->x() - impl->Frame.Left : FLeft; }
+int TForm::Left() const
+{
+    return impl->Realised() ? impl->Window->x() - impl->Frame().Left : FLeft;
+}
 
-int TForm::Top() const { return impl->Realised() ? impl->Window->y() - impl->Frame.Top : FTop; }
+int TForm::Top() const { return impl->Realised() ? impl->Window->y() - impl->Frame().Top : FTop; }
 
 int TForm::Width() const
 {
-    return impl->Realised() ? impl->Window->w() + impl->Frame.Left + impl->Frame.Right : FWidth;
+    return impl->Realised() ? impl->Window->w() + impl->Frame().Left + impl->Frame().Right : FWidth;
 }
 
 int TForm::Height() const
 {
-    return impl->Realised() ? impl->Window->h() + impl->Frame.Top + impl->Frame.Bottom : FHeight;
+    return impl->Realised() ? impl->Window->h() + impl->Frame().Top + impl->Frame().Bottom
+                            : FHeight;
 }
 
 void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
@@ -102,9 +77,7 @@ void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
     FWidth = AWidth;
     FHeight = AHeight;
     if (!impl->Realised()) return;
-    const FrameExtents& f = impl->Frame;
-    impl->Window->resize(ALeft + f.Left, ATop + f.Top, std::max(1, AWidth - f.Left - f.Right),
-                         std::max(1, AHeight - f.Top - f.Bottom));
+    impl->Placement->MoveTo({ALeft, ATop, AWidth, AHeight});
 }
 
 void TForm::Show()
@@ -114,12 +87,11 @@ void TForm::Show()
         return;
     }
     Impl& n = *impl;
-    n.Frame = vcl::fltk::PredictFrameExtents(vcl::fltk::WindowRole::Main, 0);
-    const int clientWidth = std::max(1, FWidth - n.Frame.Left - n.Frame.Right);
-    const int clientHeight = std::max(1, FHeight - n.Frame.Top - n.Frame.Bottom);
-    n.Window = std::make_unique<FormWindow>(*this, FLeft + n.Frame.Left, FTop + n.Frame.Top,
-                                            clientWidth, clientHeight);
+    // Sized and placed for its frame when shown.
+    const int clientWidth = std::max(1, FWidth), clientHeight = std::max(1, FHeight);
+    n.Window = std::make_unique<FormWindow>(FLeft, FTop, clientWidth, clientHeight);
     FormWindow& window = *n.Window;
+    n.Placement = std::make_unique<vcl::fltk::OuterPlacement>(window, vcl::fltk::WindowRole::Main);
     // X has no application window: the taskbar entry is the main window's,
     // and its icon name carries the application title.
     n.IconTitle = Application->Title();
@@ -156,10 +128,10 @@ void TForm::Show()
     n.Icon.reset(vcl::fltk::LoadIconResource("MAINICON"));
     if (n.Icon) window.icon(n.Icon.get());
 
-    n.WantedLeft = FLeft;
-    n.WantedTop = FTop;
-    n.PlacementPending = true;
-    vcl::fltk::ShowTopLevel(window, vcl::fltk::WindowRole::Main, 0);
+    // The form stands where it was put, on screen or not, whatever the
+    // window manager would choose.
+    const vcl::fltk::ScreenRect outer{FLeft, FTop, FWidth, FHeight};
+    n.Placement->Show([outer](const FrameExtents&) { return outer; }, 0);
     for (auto* widget : n.TabCycle)
         if (&widget->Control() == ActiveControl) widget->take_focus();
 }

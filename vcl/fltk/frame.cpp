@@ -1,5 +1,6 @@
-// The window manager's frame: its size before a window is mapped, and as it
-// stands once the window is shown.
+// The window manager's frame around a top-level window: asked for before the
+// window is mapped, as the manager publishes it, or measured from the window
+// tree for a manager that publishes none.
 #include "xlib.h"
 
 #include <FL/Fl_Window.H>
@@ -103,7 +104,10 @@ FrameExtents PredictFrameExtents(WindowRole Role, unsigned long Owner)
     XFlush(fl_display);
 
     const Atom property = AtomOf("_NET_FRAME_EXTENTS");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    // Some managers list the request as supported and never answer it; the
+    // window is placed again once its real frame is known, so the wait is
+    // kept short.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     for (;;) {
         XEvent event;
         bool answered = false;
@@ -120,9 +124,68 @@ FrameExtents PredictFrameExtents(WindowRole Role, unsigned long Owner)
     return extents;
 }
 
-bool ReadFrameExtents(Fl_Window& Window, FrameExtents& Extents)
+bool ManagerPublishesFrameExtents() { return WindowManagerSupports(AtomOf("_NET_FRAME_EXTENTS")); }
+
+bool PublishedFrameExtents(unsigned long Id, FrameExtents& Extents)
 {
-    return Window.shown() && ReadExtents(fl_xid(&Window), Extents);
+    return ReadExtents(Id, Extents);
+}
+
+bool IsFrameExtentsProperty(unsigned long Atom) { return Atom == AtomOf("_NET_FRAME_EXTENTS"); }
+
+bool MeasuredFrameExtents(unsigned long Id, FrameExtents& Extents)
+{
+    // The frame is the window's ancestor just below the root; the frame's
+    // own border belongs to what the manager drew.
+    const Window root = RootWindow(fl_display, fl_screen);
+    Window frame = Id;
+    for (;;) {
+        Window rootReturn, parent;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(fl_display, frame, &rootReturn, &parent, &children, &count)) return false;
+        if (children) XFree(children);
+        if (parent == root || parent == XNone) break;
+        frame = parent;
+    }
+    // Not reparented: no frame around the window.
+    if (frame == Id) {
+        Extents = FrameExtents{};
+        return true;
+    }
+    const ScreenRect client = ClientAreaOf(Id);
+    Window rootReturn;
+    int x, y;
+    unsigned w, h, border, depth;
+    if (!XGetGeometry(fl_display, frame, &rootReturn, &x, &y, &w, &h, &border, &depth))
+        return false;
+    const int outerWidth = static_cast<int>(w + 2 * border);
+    const int outerHeight = static_cast<int>(h + 2 * border);
+    FrameExtents measured;
+    measured.Left = client.Left - x;
+    measured.Top = client.Top - y;
+    measured.Right = x + outerWidth - (client.Left + client.Width);
+    measured.Bottom = y + outerHeight - (client.Top + client.Height);
+    // A manager that moves the client and then its frame can be caught
+    // between the two.
+    if (measured.Left < 0 || measured.Top < 0 || measured.Right < 0 || measured.Bottom < 0)
+        return false;
+    Extents = measured;
+    return true;
+}
+
+ScreenRect ClientAreaOf(unsigned long Id)
+{
+    const Window root = RootWindow(fl_display, fl_screen);
+    ScreenRect bounds;
+    Window rootReturn, child;
+    int x, y;
+    unsigned w, h, border, depth;
+    if (!XGetGeometry(fl_display, Id, &rootReturn, &x, &y, &w, &h, &border, &depth)) return bounds;
+    XTranslateCoordinates(fl_display, Id, root, 0, 0, &bounds.Left, &bounds.Top, &child);
+    bounds.Width = static_cast<int>(w);
+    bounds.Height = static_cast<int>(h);
+    return bounds;
 }
 
 }  // namespace vcl::fltk

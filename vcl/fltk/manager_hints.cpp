@@ -113,7 +113,7 @@ void SetManagerHints(unsigned long Id, WindowRole Role, unsigned long Owner)
     SetGroup(Id, owned ? Owner : Id);
 }
 
-void ShowTopLevel(Fl_Window& Window, WindowRole Role, unsigned long Owner)
+ScreenRect ShowTopLevel(Fl_Window& Window, WindowRole Role, unsigned long Owner)
 {
     // FLTK creates and maps the window in one call; the grab keeps the
     // manager from reading the window before the program's hints replace
@@ -121,6 +121,9 @@ void ShowTopLevel(Fl_Window& Window, WindowRole Role, unsigned long Owner)
     ServerGrab grab;
     Window.show();
     SetManagerHints(fl_xid(&Window), Role, Owner);
+    // Not yet reparented: where the window was created, which FLTK may have
+    // moved onto the screen.
+    return ClientAreaOf(fl_xid(&Window));
 }
 
 }  // namespace vcl::fltk

@@ -174,18 +174,22 @@ int vcl::backend::ShowMessageBox(const MessageBoxRequest& Request)
         },
         reinterpret_cast<void*>(static_cast<std::intptr_t>(Request.CancelButton)));
 
-    // Centred on the screen, frame included.
-    // Owned by the main window while it is shown.
+    // Owned by the main window while it is shown; centred on the screen,
+    // frame included.
     const TForm* mainForm = Application->MainForm();
     const THandle owner = mainForm ? mainForm->Handle() : 0;
-    const vcl::fltk::FrameExtents frame =
-        vcl::fltk::PredictFrameExtents(vcl::fltk::WindowRole::Dialog, owner);
-    const int outerWidth = layout.ClientWidth + frame.Left + frame.Right;
-    const int outerHeight = layout.ClientHeight + frame.Top + frame.Bottom;
-    window.position(vcl::core::CentredDialogOrigin(Screen->Width(), outerWidth) + frame.Left,
-                    vcl::core::CentredDialogOrigin(Screen->Height(), outerHeight) + frame.Top);
     window.set_modal();
-    vcl::fltk::ShowTopLevel(window, vcl::fltk::WindowRole::Dialog, owner);
+    vcl::fltk::OuterPlacement placement(window, vcl::fltk::WindowRole::Dialog);
+    placement.Show(
+        [&layout](const vcl::fltk::FrameExtents& frame) {
+            const int outerWidth = layout.ClientWidth + frame.Left + frame.Right;
+            const int outerHeight = layout.ClientHeight + frame.Top + frame.Bottom;
+            return vcl::fltk::ScreenRect{
+                vcl::core::CentredDialogOrigin(Screen->Width(), outerWidth),
+                vcl::core::CentredDialogOrigin(Screen->Height(), outerHeight), outerWidth,
+                outerHeight};
+        },
+        owner);
     if (!window.buttons.empty())
         window.buttons[static_cast<std::size_t>(Request.DefaultButton)]->take_focus();
     const vcl::fltk::EarlierKeysFilter earlierKeys(window);
