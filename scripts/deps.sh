@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the named groups need, only those that are
-# missing. Usage: scripts/deps.sh GROUP...   (build linux atk display pytest accessibility windows fuzz open release fresh)
+# missing. Usage: scripts/deps.sh GROUP...   (build linux atk display pytest accessibility wm windows fuzz open release fresh)
 set -euo pipefail
 
 declare -A groups=(
@@ -13,6 +13,9 @@ declare -A groups=(
     # The accessibility module's libraries, and the session bus, AT-SPI registry
     # and pyatspi client of its tests.
     [accessibility]="libatk1.0-dev libatk-bridge2.0-dev libglib2.0-dev at-spi2-core python3-pyatspi dbus"
+    # The other window managers the real-window tests run under (xfwm4 and
+    # mutter on a session bus; xfwm4 reads its settings from xfconfd).
+    [wm]="fluxbox fvwm twm icewm metacity xfwm4 xfconf mutter dbus"
     [windows]="g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 wine wine64"
     [fuzz]="clang libclang-rt-14-dev"
     [open]="xdg-utils"

@@ -3,7 +3,9 @@ extents, focus, and the requests a user makes through the window manager.
 
 Geometry follows the program's own terms: the client area is the window the
 program draws in, in root coordinates; the outer frame adds the window
-manager's `_NET_FRAME_EXTENTS` (all 0 without a window manager). Moves and
+manager's `_NET_FRAME_EXTENTS`, or, from a manager that publishes none, the
+frame it drew, measured from the window tree (all 0 without a window
+manager). Moves and
 resizes go through xdotool, whose `windowmove` places the client area.
 """
 
@@ -100,8 +102,37 @@ class Window:
         value = self.property("_NET_FRAME_EXTENTS", Xatom.CARDINAL)
         return Extents(*map(int, value)) if value is not None and len(value) == 4 else None
 
+    def drawn_frame(self):
+        """The frame the window manager drew, measured from the window tree:
+        the window's ancestor just below the root, its border included;
+        NO_EXTENTS when the window was not reparented, None when gone."""
+        try:
+            top = self.x
+            while True:
+                parent = top.query_tree().parent
+                if parent.id == self.server.root.id:
+                    break
+                top = parent
+            if top.id == self.id:
+                return NO_EXTENTS
+            frame = top.get_geometry()
+        except _GONE:
+            return None
+        client = self.client()
+        if client is None:
+            return None
+        width = frame.width + 2 * frame.border_width
+        height = frame.height + 2 * frame.border_width
+        return Extents(client.x - frame.x, frame.x + width - (client.x + client.width),
+                       client.y - frame.y, frame.y + height - (client.y + client.height))
+
     def extents(self):
-        return self.frame_extents() or NO_EXTENTS
+        """The frame around the client area: `_NET_FRAME_EXTENTS` where the
+        manager publishes them, else the frame it drew."""
+        published = self.frame_extents()
+        if published is not None or self.server.wm_publishes("_NET_FRAME_EXTENTS"):
+            return published or NO_EXTENTS
+        return self.drawn_frame() or NO_EXTENTS
 
     # --- geometry -----------------------------------------------------------
 

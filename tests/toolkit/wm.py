@@ -10,6 +10,8 @@ shows, and what it needs around it (a session bus, a settings daemon).
 """
 
 import os
+import shutil
+import signal
 import subprocess
 from dataclasses import dataclass, field
 
@@ -27,11 +29,35 @@ class Manager:
     # root's SubstructureRedirect is held.
     ready_when: str = "ewmh"
     env: dict = field(default_factory=dict)
+    # Lists _NET_REQUEST_FRAME_EXTENTS and answers it (fluxbox lists it and
+    # never answers).
+    answers_frame_requests: bool = True
+
+
+# xfwm4 reads its settings from xfconfd on a session bus, which starts it on
+# demand; mutter wants a session bus too. The bus ends with the manager.
+def _on_session_bus(*command):
+    return ("dbus-run-session", "--", *command)
 
 
 MANAGERS = {
     "openbox": Manager("openbox", ("openbox", "--sm-disable")),
+    "metacity": Manager("metacity", ("metacity", "--replace", "--sm-disable")),
+    "icewm": Manager("icewm", ("icewm",)),
+    "fluxbox": Manager("fluxbox", ("fluxbox",), answers_frame_requests=False),
+    "fvwm": Manager("fvwm", ("fvwm",)),
+    "twm": Manager("twm", ("twm",), ready_when="redirect"),
+    "xfwm4": Manager("xfwm4", _on_session_bus("xfwm4", "--sm-client-disable")),
+    "mutter": Manager("mutter", _on_session_bus("mutter", "--x11", "--replace", "--sm-disable")),
 }
+
+
+# Seconds a manager has to end after SIGTERM before it is killed.
+STOP_GRACE = 5
+
+
+class Unavailable(RuntimeError):
+    """The manager cannot run here: not installed, or it ended at start-up."""
 
 # The name that stands for no window manager at all.
 NONE = "none"
@@ -49,16 +75,29 @@ class WindowManager:
         if name not in MANAGERS:
             raise ValueError(f"unknown window manager {name!r} (known: {sorted(MANAGERS)}, {NONE!r})")
         spec = MANAGERS[name]
+        for program in (spec.command[0], name):
+            if shutil.which(program) is None:
+                raise Unavailable(f"{program} is not installed")
         env = server.environment()
         env.update(spec.env)
         self.log = os.path.join(folder, f"{name}.log")
+        # In a process group of its own, so that what it starts (a session
+        # bus, modules, helpers) ends with it.
         with open(self.log, "wb") as log:
             self.process = subprocess.Popen(spec.command, env=env, stdin=subprocess.DEVNULL,
-                                            stdout=log, stderr=subprocess.STDOUT)
+                                            stdout=log, stderr=subprocess.STDOUT,
+                                            start_new_session=True)
         check = self._ewmh_ready if spec.ready_when == "ewmh" else self._redirect_held
-        wait_for(check, f"{name} to manage {server.name}", explain=self._log_tail)
-        if server.wm_publishes("_NET_REQUEST_FRAME_EXTENTS"):
-            self._answers_requests()
+        try:
+            try:
+                wait_for(check, f"{name} to manage {server.name}", explain=self._log_tail)
+            except AssertionError as timeout:
+                raise Unavailable(str(timeout)) from None
+            if spec.answers_frame_requests and server.wm_publishes("_NET_REQUEST_FRAME_EXTENTS"):
+                self._answers_requests()
+        except BaseException:
+            self.stop()
+            raise
 
     @property
     def running(self):
@@ -72,7 +111,7 @@ class WindowManager:
 
     def _ewmh_ready(self):
         if self.process.poll() is not None:
-            raise RuntimeError(f"{self.name} ended: {self._log_tail()}")
+            raise Unavailable(f"{self.name} ended: {self._log_tail()}")
         check = self.server.root_property("_NET_SUPPORTING_WM_CHECK", Xatom.WINDOW)
         if not check:
             return False
@@ -112,7 +151,7 @@ class WindowManager:
 
     def _redirect_held(self):
         if self.process.poll() is not None:
-            raise RuntimeError(f"{self.name} ended: {self._log_tail()}")
+            raise Unavailable(f"{self.name} ended: {self._log_tail()}")
         refused = error.CatchError(error.BadAccess)
         self.server.root.change_attributes(event_mask=X.SubstructureRedirectMask, onerror=refused)
         self.server.display.sync()
@@ -123,11 +162,20 @@ class WindowManager:
         return False
 
     def stop(self):
-        if self.process is None or self.process.poll() is not None:
+        if self.process is None:
             return
-        self.process.terminate()
+        group = self.process.pid
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                # fluxbox takes its time over SIGTERM; a test's manager has
+                # nothing to keep.
+                self.process.wait(timeout=STOP_GRACE)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        # What it started and left behind (the bus of a session, modules).
         try:
-            self.process.wait(timeout=WAIT_LIMIT)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
+            os.killpg(group, signal.SIGTERM)
+        except ProcessLookupError:
+            pass

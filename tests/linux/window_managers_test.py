@@ -1,0 +1,227 @@
+"""The same window under the window managers people use.
+
+Every case runs under every manager of BEHAVIOUR (each a fresh X server of
+1024x768); a manager that cannot start here is reported as skipped with its
+reason. Adding a manager is one entry in `toolkit.wm.MANAGERS` and one line
+in BEHAVIOUR. The outer frame is the manager's `_NET_FRAME_EXTENTS`, or for a
+manager that publishes none the frame it drew, measured from the window tree.
+The program is closed as a user closes it, through the manager
+(`_NET_CLOSE_WINDOW`; WM_DELETE_WINDOW, which a manager sends, where there is
+no EWMH), never killed. What each manager does is in docs/window-managers.md.
+"""
+
+from collections import namedtuple
+
+import pytest
+
+from toolkit.layout import (ERROR_TITLE, INFO_TITLE, OPENS, OUTER_SIZE, centred_position,
+                            ini_position)
+from toolkit.waits import wait_for
+from toolkit.windows import Rect
+from toolkit.wm import Unavailable, WindowManager
+from toolkit.xserver import XServer, require
+
+# What the Motif hints' missing minimise and maximise functions do to the
+# main window's allowed actions (None: the manager publishes none), and
+# whether Alt+F4 closes the active window.
+Behaviour = namedtuple("Behaviour", "drops_minimise drops_maximise alt_f4")
+
+BEHAVIOUR = {
+    "openbox": Behaviour(drops_minimise=False, drops_maximise=False, alt_f4=True),
+    "metacity": Behaviour(drops_minimise=True, drops_maximise=True, alt_f4=True),
+    "icewm": Behaviour(drops_minimise=True, drops_maximise=True, alt_f4=True),
+    "fluxbox": Behaviour(drops_minimise=True, drops_maximise=False, alt_f4=True),
+    "fvwm": Behaviour(drops_minimise=False, drops_maximise=False, alt_f4=False),
+    "twm": Behaviour(drops_minimise=None, drops_maximise=None, alt_f4=False),
+    "xfwm4": Behaviour(drops_minimise=True, drops_maximise=True, alt_f4=True),
+    "mutter": Behaviour(drops_minimise=True, drops_maximise=True, alt_f4=True),
+}
+
+SCREEN = (1024, 768)
+FIRST = (319, 289)
+MOVED = (100, 120)
+RESTARTS = 5
+
+
+def stacked_above(server, upper, lower):
+    """`upper`'s frame is above `lower`'s among the root's children (which the
+    server lists bottom to top)."""
+    def top_level(window):
+        node = window.x
+        while (parent := node.query_tree().parent).id != server.root.id:
+            node = parent
+        return node.id
+    order = [child.id for child in server.root.query_tree().children]
+    return order.index(top_level(upper)) > order.index(top_level(lower))
+
+
+@pytest.fixture(scope="module", params=sorted(BEHAVIOUR))
+def wm_name(request):
+    return request.param
+
+
+@pytest.fixture(scope="module")
+def xserver(wm_name, module_scratch):
+    """A fresh X server for each manager."""
+    require("Xvfb", "xdotool", "xclip")
+    folder = module_scratch / wm_name
+    folder.mkdir()
+    server = XServer(folder, size=SCREEN)
+    yield server
+    server.stop()
+
+
+@pytest.fixture(scope="module")
+def wm(xserver, wm_name, module_scratch):
+    try:
+        manager = WindowManager(xserver, wm_name, module_scratch / wm_name)
+    except Unavailable as reason:
+        pytest.skip(f"{wm_name} cannot run here: {reason}")
+    yield manager
+    manager.stop()
+
+
+@pytest.fixture
+def behaviour(wm_name):
+    return BEHAVIOUR[wm_name]
+
+
+def outer_is(window, x, y):
+    return window.outer() == Rect(x, y, *OUTER_SIZE)
+
+
+def open_and_check(app, at, what):
+    """Starts the program, waits until its outer frame is 386x190 at `at`;
+    returns (run, window)."""
+    run = app.start()
+    window = run.window()
+    wait_for(lambda: outer_is(window, *at), f"{what}: the outer frame {OUTER_SIZE} at {at}",
+             explain=lambda: f"it is {window.outer()} (frame {window.extents()})")
+    return run, window
+
+
+def close_and_check(app, run, window, at, what):
+    window.close()
+    run.expect_exit_zero(f"the manager's close ({what})")
+    assert app.ini_bytes() == ini_position(*at), \
+        f"{what}: saved {app.ini_bytes()!r}, expected {ini_position(*at)!r}"
+
+
+def test_first_start(display, launcher):
+    """No settings file: the outer frame is 386x190 at 319,289 and that is
+    what the close saves."""
+    app = launcher()
+    run, window = open_and_check(app, FIRST, "first start")
+    close_and_check(app, run, window, FIRST, "first start")
+
+
+def test_round_trip_without_creep(display, launcher):
+    """Restarts stand where the last run stood, to the pixel, before and
+    after a move with the manager's own move request."""
+    app = launcher()
+    for restart in range(RESTARTS):
+        run, window = open_and_check(app, FIRST, f"start {restart + 1}")
+        if restart < RESTARTS - 1:
+            close_and_check(app, run, window, FIRST, f"start {restart + 1}")
+    window.move_outer(*MOVED)
+    close_and_check(app, run, window, MOVED, "after the move")
+    for restart in range(RESTARTS):
+        run, window = open_and_check(app, MOVED, f"start {restart + 1} after the move")
+        close_and_check(app, run, window, MOVED, f"start {restart + 1} after the move")
+
+
+def check_actions(window, what, has, lacks):
+    actions = window.allowed_actions()
+    assert has <= actions, f"{what}: {sorted(has - actions)} not among the allowed actions {sorted(actions)}"
+    assert not lacks & actions, f"{what}: {sorted(lacks & actions)} among the allowed actions"
+
+
+def test_frame_functions(display, launcher, user, behaviour, wm_name):
+    """The main window moves, resizes and closes, a dialog moves and closes;
+    neither minimises or maximises where the manager honours the Motif hints
+    (BEHAVIOUR records where it does not)."""
+    if not display.wm_publishes("_NET_WM_ALLOWED_ACTIONS"):
+        pytest.skip(f"{wm_name} publishes no allowed actions")
+    boxes = ({"MINIMIZE"} if behaviour.drops_minimise else set()) | \
+        ({"MAXIMIZE_HORZ", "MAXIMIZE_VERT"} if behaviour.drops_maximise else set())
+    app = launcher()
+    run, window = open_and_check(app, FIRST, "first start")
+    check_actions(window, "main window", {"MOVE", "RESIZE", "CLOSE"}, boxes)
+    user.key("Tab", "space", to=window)
+    dialog = run.window(INFO_TITLE)
+    check_actions(dialog, "Information", {"MOVE", "CLOSE"}, {"RESIZE"} | boxes)
+    user.key("Escape", to=dialog)
+    run.wait_no_window(INFO_TITLE)
+    close_and_check(app, run, window, FIRST, "after the dialog")
+
+
+def check_dialog_placed(display, dialog, main, what):
+    """The dialog's outer frame is centred on the screen, and the dialog is
+    above the main window when there is one."""
+    wait_for(lambda: dialog.outer_position() ==
+             centred_position(SCREEN, (dialog.outer().width, dialog.outer().height)),
+             f"{what} centred on the screen",
+             explain=lambda: f"its outer frame is {dialog.outer()} (frame {dialog.extents()})")
+    if main is not None:
+        wait_for(lambda: stacked_above(display, dialog, main), f"{what} above the main window")
+
+
+# How the Information dialog is dismissed, each a fresh opening.
+DISMISSALS = ["Escape", "Return", "the manager's close"]
+
+
+def test_dialogs(display, launcher, user):
+    """The Information dialog and the error box: centred on the screen, above
+    the main window, dismissed by Escape, Enter and the manager's close."""
+    app = launcher()
+    # A file to make read-only at the end, for the error box.
+    app.write_ini(ini_position(*FIRST))
+    run, window = open_and_check(app, FIRST, "start")
+    # Out of the dialog's way, so that being above it means something.
+    window.move_outer(*MOVED)
+    for how in DISMISSALS:
+        user.key("Tab", "space", to=window)
+        dialog = run.window(INFO_TITLE)
+        check_dialog_placed(display, dialog, window, f"Information ({how})")
+        if how == "the manager's close":
+            dialog.close()
+        else:
+            user.key(how, to=dialog)
+        run.wait_no_window(INFO_TITLE)
+        assert run.alive(), f"the program ended after Information was dismissed by {how}"
+        # The focus went back to Info; Shift+Tab brings it back to the start.
+        user.key("shift+Tab", to=window)
+    app.ini.chmod(0o444)
+    window.close()
+    box = run.window(ERROR_TITLE)
+    check_dialog_placed(display, box, None, "the error box")
+    user.key("Return", to=box)
+    run.expect_exit_zero("after OK in the error box")
+
+
+def test_keys(display, launcher, user, recorder):
+    """The first focus, Tab order and Space and Enter, as the design has them."""
+    app = launcher()
+    run, window = open_and_check(app, FIRST, "first start")
+    steps = [((), "space", OPENS["btnOpenZorpwell"]),
+             (("Tab", "Tab"), "Return", OPENS["btnOpenFumbleton"]),
+             (("Tab",), "space", OPENS["btnOpenZorpwell"])]
+    for before, key, target in steps:
+        count = recorder.count()
+        user.key(*before, key, to=window)
+        requests = recorder.wait_count(count + 1, f"the request after {before} {key}")
+        assert requests[count].args == target, f"{before} {key} ran the opener with {requests[count].args!r}"
+    close_and_check(app, run, window, FIRST, "after the keys")
+
+
+def test_alt_f4(display, launcher, user, behaviour, wm_name):
+    """Alt+F4 closes the window, and the close saves, under managers that
+    bind it."""
+    if not behaviour.alt_f4:
+        pytest.skip(f"{wm_name} binds nothing to Alt+F4")
+    app = launcher()
+    run, window = open_and_check(app, FIRST, "first start")
+    window.move_outer(*MOVED)
+    user.key("alt+F4", to=window)
+    run.expect_exit_zero("after Alt+F4")
+    assert app.ini_bytes() == ini_position(*MOVED)
