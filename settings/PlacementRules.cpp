@@ -1,12 +1,15 @@
 #include "PlacementRules.h"
 
+#include <cstdint>
+
 int CentredOrigin(int ScreenSize, int WindowSize) { return ScreenSize / 2 - WindowSize / 2; }
 
-bool LiesOffEveryMonitor(const TRect& Window, const std::vector<TRect>& Monitors)
+bool LiesOffEveryMonitor(int Left, int Top, int Width, int Height,
+                         const std::vector<TRect>& Monitors)
 {
+    const std::int64_t right = std::int64_t{Left} + Width;
+    const std::int64_t bottom = std::int64_t{Top} + Height;
     for (const TRect& m : Monitors)
-        if (Window.Left < m.Right && m.Left < Window.Right && Window.Top < m.Bottom &&
-            m.Top < Window.Bottom)
-            return false;
+        if (Left < m.Right && m.Left < right && Top < m.Bottom && m.Top < bottom) return false;
     return true;
 }

@@ -9,6 +9,8 @@
 // half the window's, each halved with the remainder dropped.
 int CentredOrigin(int ScreenSize, int WindowSize);
 
-// True when Window shares no pixel with any of Monitors: a window there could
-// not be seen or reached.
-bool LiesOffEveryMonitor(const TRect& Window, const std::vector<TRect>& Monitors);
+// True when a window at Left, Top, Width by Height pixels, shares no pixel with
+// any of Monitors: a window there could not be seen or reached. Its far edges
+// are worked out in 64 bits, since a stored position may be any int.
+bool LiesOffEveryMonitor(int Left, int Top, int Width, int Height,
+                         const std::vector<TRect>& Monitors);

@@ -32,9 +32,7 @@ void RestoreWindowPosition(TForm& Form)
 
     // A position left over from a removed monitor would open a window nobody
     // can see or reach: only then is the window centred instead.
-    const TRect bounds{Form.Left(), Form.Top(), Form.Left() + Form.Width(),
-                       Form.Top() + Form.Height()};
-    if (LiesOffEveryMonitor(bounds, Monitors())) {
+    if (LiesOffEveryMonitor(Form.Left(), Form.Top(), Form.Width(), Form.Height(), Monitors())) {
         Form.SetLeft(CentredOrigin(Screen->Width(), Form.Width()));
         Form.SetTop(CentredOrigin(Screen->Height(), Form.Height()));
     }

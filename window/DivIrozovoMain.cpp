@@ -99,9 +99,19 @@ void TfDivIrozovoMain::InitForm()
     RestoreWindowPosition();
 }
 
-void TfDivIrozovoMain::RestoreWindowPosition() { ::RestoreWindowPosition(*this); }
+void TfDivIrozovoMain::RestoreWindowPosition()
+{
+    ::RestoreWindowPosition(*this);
+    FPositionRestored = true;
+}
 
-void TfDivIrozovoMain::SaveWindowPosition() { ::SaveWindowPosition(*this); }
+// A window destroyed before its position was restored (the display lost while
+// it was being made) stands at its design position: saving that would lose
+// the position stored.
+void TfDivIrozovoMain::SaveWindowPosition()
+{
+    if (FPositionRestored) ::SaveWindowPosition(*this);
+}
 
 // The shell's answer is not looked at: a missing book or reader shows nothing.
 void TfDivIrozovoMain::btnOpenZorpwellClick(TObject*)

@@ -27,6 +27,8 @@ private:
     void InitForm();
     void RestoreWindowPosition();
     void SaveWindowPosition();
+
+    bool FPositionRestored = false;
 };
 
 extern TfDivIrozovoMain* fDivIrozovoMain;

@@ -153,6 +153,25 @@ TEST_F(MainWindow, NothingIsWrittenUntilTheWindowIsDestroyed)
     EXPECT_TRUE(TheDesktop().ErrorBoxes.empty());
 }
 
+// A window destroyed before its position was restored (the display lost
+// while the window was being made) still stands at the design's position:
+// nothing is saved, so the stored position, or the absence of one, stays.
+TEST_F(MainWindow, NothingIsSavedBeforeThePositionWasRestored)
+{
+    for (const std::optional<std::string>& stored :
+         {std::optional<std::string>(), std::optional<std::string>("[Metrics]\r\nLeft=10\r\n")}) {
+        SCOPED_TRACE(stored ? *stored : "no settings file");
+        if (stored) WriteBytes(Ini(), *stored);
+        TfDivIrozovoMain form;
+        form.DoDestroy();
+        EXPECT_EQ(fs::exists(Ini()), stored.has_value());
+        if (stored) {
+            EXPECT_EQ(ReadBytes(Ini()), *stored);
+        }
+        EXPECT_TRUE(TheDesktop().ErrorBoxes.empty());
+    }
+}
+
 TEST_F(MainWindow, TheSaveEditsOnlyTheTwoValues)
 {
     WriteBytes(Ini(), "; kept\r\n[Other]\r\nLeft=1\r\n[Metrics]\r\nTop=5\r\nLeft=6\r\nMore=x\r\n");

@@ -1,6 +1,9 @@
 // The window's default position and the off-screen rule.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <vector>
+
 #include "PlacementRules.h"
 
 namespace {
@@ -23,8 +26,9 @@ TEST(CentredOrigin, HalvesEachSizeDroppingTheRemainder)
         EXPECT_EQ(CentredOrigin(c.Screen, c.Window), c.Origin) << c.Screen << " " << c.Window;
 }
 
+// A window at Left, Top of Width by Height.
 struct OffScreenCase {
-    TRect Window;
+    int Left, Top, Width, Height;
     bool Off;
 };
 
@@ -32,20 +36,43 @@ TEST(LiesOffEveryMonitor, OnlyAWindowSharingNoPixelWithAnyMonitor)
 {
     const std::vector<TRect> monitors = {{0, 0, 1024, 768}, {1024, 0, 2048, 768}};
     const OffScreenCase cases[] = {
-        {{319, 289, 705, 479}, false},
-        {{-50, 32, 336, 222}, false},      // partly off the left edge: used as it is
-        {{-385, 0, 1, 190}, false},        // one column still on screen
-        {{-386, 0, 0, 190}, true},         // ends just left of the screen
-        {{2048, 100, 2434, 290}, true},    // right of the second monitor
-        {{1900, 100, 2286, 290}, false},   // on the second monitor, partly off it
-        {{100, 768, 486, 958}, true},      // just below
-        {{100, -190, 486, 0}, true},       // just above
-        {{5000, 5000, 5386, 5190}, true},  // a removed monitor far away
+        {319, 289, 386, 190, false},
+        {-50, 32, 386, 190, false},    // partly off the left edge: used as it is
+        {-385, 0, 386, 190, false},    // one column still on screen
+        {-386, 0, 386, 190, true},     // ends just left of the screen
+        {2048, 100, 386, 190, true},   // right of the second monitor
+        {1900, 100, 386, 190, false},  // on the second monitor, partly off it
+        {100, 768, 386, 190, true},    // just below
+        {100, -190, 386, 190, true},   // just above
+        {5000, 5000, 386, 190, true},  // a removed monitor far away
     };
     for (const auto& c : cases)
-        EXPECT_EQ(LiesOffEveryMonitor(c.Window, monitors), c.Off)
-            << c.Window.Left << "," << c.Window.Top;
-    EXPECT_TRUE(LiesOffEveryMonitor({0, 0, 10, 10}, {}));
+        EXPECT_EQ(LiesOffEveryMonitor(c.Left, c.Top, c.Width, c.Height, monitors), c.Off)
+            << c.Left << "," << c.Top;
+    EXPECT_TRUE(LiesOffEveryMonitor(0, 0, 10, 10, {}));
+}
+
+// Stored values may be any int: the far edges must not wrap (the sanitizer
+// build, tests/sanitize.sh, stops on signed overflow).
+TEST(LiesOffEveryMonitor, ExtremeStoredValues)
+{
+    constexpr int Max = std::numeric_limits<int>::max();
+    constexpr int Min = std::numeric_limits<int>::min();
+    const std::vector<TRect> monitors = {{0, 0, 1024, 768}};
+    const OffScreenCase cases[] = {
+        {Max, 289, 386, 190, true},  // Left + Width is past INT_MAX
+        {319, Max, 386, 190, true},
+        {Max, Max, 386, 190, true},
+        {Max - 385, 0, 386, 190, true},
+        {Min, 289, 386, 190, true},  // ends far left of the screen
+        {319, Min, 386, 190, true},
+        {Min, Min, 386, 190, true},
+        {-385, -Max + 10, 386, Max, false},  // a tall window reaching the screen
+        {0, 0, Max, Max, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LiesOffEveryMonitor(c.Left, c.Top, c.Width, c.Height, monitors), c.Off)
+            << c.Left << "," << c.Top << " " << c.Width << "x" << c.Height;
 }
 
 }  // namespace

@@ -33,7 +33,13 @@ void WriteErrorLine(const std::string& Caption, const std::exception& E) noexcep
 TApplication* Application = &TheApplication;
 TScreen* Screen = &TheScreen;
 
-void TApplication::Initialize() { vcl::backend::OpenDisplay(); }
+void TApplication::Initialize()
+{
+    // Taken once, while the executable is surely there: it may be rebuilt,
+    // upgraded or deleted while the program runs.
+    FExeName = vcl::backend::ExecutablePath();
+    vcl::backend::OpenDisplay();
+}
 
 void TApplication::AdoptForm(std::unique_ptr<TForm> Form)
 {
@@ -68,7 +74,10 @@ void TApplication::DestroyMainForm()
 
 void TApplication::Terminate() { Terminated = true; }
 
-std::string TApplication::ExeName() const { return vcl::backend::ExecutablePath(); }
+std::string TApplication::ExeName() const
+{
+    return FExeName.empty() ? vcl::backend::ExecutablePath() : FExeName;
+}
 
 std::string TApplication::Title() const
 {

@@ -100,6 +100,7 @@ public:
     void Run();
     void Terminate();
 
+    // The executable's full path as it was when Initialize ran.
     std::string ExeName() const;
     // The executable's name, cut at its first '.', capitalised.
     std::string Title() const;
@@ -128,6 +129,7 @@ private:
     void AdoptForm(std::unique_ptr<TForm> Form);
     void DestroyMainForm();
     std::unique_ptr<TForm> FMainForm;
+    std::string FExeName;
     bool Terminated = false;
 };
 
