@@ -4,13 +4,11 @@
 # every monitor.
 include(${CMAKE_CURRENT_LIST_DIR}/pytest.cmake)
 
-# A command-line front end to the settings store, built from its source as
-# the unit tests build it, without the display backend: the checks read and
-# write settings files through the program's own TIniFile with it.
-add_executable(robustness_ini_driver
-    "${CMAKE_CURRENT_LIST_DIR}/robustness/ini_driver.cpp"
-    "${PROJECT_SOURCE_DIR}/vcl/posix/inifile.cpp")
-target_link_libraries(robustness_ini_driver PRIVATE vcl_rules divirozovo_warnings)
+# A command-line front end to the settings store, without the display
+# backend: the checks read and write settings files through the program's own
+# TIniFile with it.
+add_executable(robustness_ini_driver "${CMAKE_CURRENT_LIST_DIR}/robustness/ini_driver.cpp")
+target_link_libraries(robustness_ini_driver PRIVATE vcl_posix_store divirozovo_warnings)
 
 # robustness_check(NAME TIMEOUT): runs tests/robustness/NAME_test.py with the
 # program and the driver. A check that cannot run here (no right to mount)

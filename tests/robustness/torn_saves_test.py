@@ -3,7 +3,7 @@ then Top, alternating 1/1 and 2/2) into a large settings file and is killed
 with SIGKILL at random moments. After every kill the file must be, byte for
 byte, the complete result of one of the saves (never a part of one), read
 back as that position, and at most the one temporary file being written at
-the kill may lie beside it."""
+the kill may lie beside it: the next writer removes it."""
 
 import os
 import random
@@ -61,9 +61,7 @@ def test_killed_saves_leave_one_whole_save(scratch, store):
 
         others = [n for n in os.listdir(folder) if n != ini.name]
         assert len(others) <= 1, f"kill {kill}: {others} lie beside the settings file"
-        if others:
-            # Clean-up cannot run on SIGKILL: the one temporary file is removed here.
-            leftovers += 1
-            (folder / others[0]).unlink()
+        # Clean-up cannot run on SIGKILL; the next save removes what is left.
+        leftovers += bool(others)
     print(f"states seen: {sorted(seen)}; the file changed between kills {changes} times; "
           f"a temporary file was left by {leftovers} of {KILLS} kills")

@@ -5,23 +5,31 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <map>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include "posix/safe_replace.h"
 #include "vcl/inifiles.h"
 #include "vcl/sysutils.h"
 
@@ -62,9 +70,56 @@ std::string Utf16(const std::string& Ascii)
     return bytes;
 }
 
-// Everything under a folder, links not followed: type, bits, inode and
-// content (a link's target), so that any change at all shows.
-using Snapshot = std::map<std::string, std::tuple<mode_t, ino_t, std::string>>;
+// The extended attributes of a path (ACLs included), links not followed, as
+// one text: "name=value;" by name.
+std::string AttributesOf(const std::string& Path)
+{
+    const ssize_t size = ::llistxattr(Path.c_str(), nullptr, 0);
+    if (size < 0 && errno == ENOTSUP) return {};
+    if (size < 0) throw std::runtime_error("cannot list the attributes of " + Path);
+    std::string names(static_cast<std::size_t>(size), '\0');
+    names.resize(static_cast<std::size_t>(::llistxattr(Path.c_str(), names.data(), names.size())));
+    std::map<std::string, std::string> attributes;
+    for (std::size_t at = 0; at < names.size(); at = names.find('\0', at) + 1) {
+        const std::string name = names.c_str() + at;
+        std::string value(65536, '\0');
+        const ssize_t got = ::lgetxattr(Path.c_str(), name.c_str(), value.data(), value.size());
+        if (got < 0) throw std::runtime_error("cannot read " + name + " of " + Path);
+        value.resize(static_cast<std::size_t>(got));
+        attributes[name] = value;
+    }
+    std::string text;
+    for (const auto& [name, value] : attributes) text += name + "=" + value + ";";
+    return text;
+}
+
+// Everything under a folder, links not followed: type and bits, inode, owner,
+// group, link count, extended attributes and content (a link's target), so
+// that any change at all shows.
+struct Entry {
+    mode_t Mode;
+    ino_t Inode;
+    uid_t Owner;
+    gid_t Group;
+    nlink_t Links;
+    std::string Attributes;
+    std::string Content;
+    bool operator==(const Entry& O) const
+    {
+        return std::tie(Mode, Inode, Owner, Group, Links, Attributes, Content) ==
+               std::tie(O.Mode, O.Inode, O.Owner, O.Group, O.Links, O.Attributes, O.Content);
+    }
+};
+
+std::ostream& operator<<(std::ostream& Out, const Entry& E)
+{
+    return Out << "{mode " << std::oct << E.Mode << std::dec << ", inode " << E.Inode << ", "
+               << E.Owner << ":" << E.Group << ", " << E.Links << " links, attributes "
+               << testing::PrintToString(E.Attributes) << ", content "
+               << testing::PrintToString(E.Content) << "}";
+}
+
+using Snapshot = std::map<std::string, Entry>;
 
 Snapshot Take(const std::string& Dir)
 {
@@ -75,8 +130,11 @@ Snapshot Take(const std::string& Dir)
         if (::lstat(path.c_str(), &info) != 0) throw std::runtime_error("cannot stat " + path);
         std::string content;
         if (S_ISLNK(info.st_mode)) content = fs::read_symlink(path).string();
-        if (S_ISREG(info.st_mode) && (info.st_mode & 0444) != 0) content = ReadBytes(path);
-        snapshot[path.substr(Dir.size())] = {info.st_mode, info.st_ino, content};
+        if (S_ISREG(info.st_mode) && ((info.st_mode & 0444) != 0 || ::geteuid() == 0))
+            content = ReadBytes(path);
+        snapshot[path.substr(Dir.size())] = {info.st_mode, info.st_ino,   info.st_uid,
+                                             info.st_gid,  info.st_nlink, AttributesOf(path),
+                                             content};
     }
     return snapshot;
 }
@@ -541,6 +599,373 @@ TEST_F(Store, FailedWriteLeavesTheOldFile)
     ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(Take(FDir), before);
+}
+
+// The binary form of a POSIX ACL, as the system keeps it in the attributes
+// system.posix_acl_access and system.posix_acl_default: a version, then
+// (tag, permissions, id) entries sorted by tag and id.
+std::string AclValue(
+    const std::vector<std::tuple<std::uint16_t, std::uint16_t, std::uint32_t>>& Entries)
+{
+    std::string value;
+    const auto put = [&value](std::uint32_t V, int Bytes) {
+        for (int i = 0; i < Bytes; ++i) value += static_cast<char>((V >> (8 * i)) & 0xFF);
+    };
+    put(2, 4);
+    for (const auto& [tag, permissions, id] : Entries) {
+        put(tag, 2);
+        put(permissions, 2);
+        put(id, 4);
+    }
+    return value;
+}
+
+constexpr std::uint16_t AclUserObj = 0x01, AclUser = 0x02, AclGroupObj = 0x04, AclMask = 0x10,
+                        AclOther = 0x20;
+constexpr std::uint32_t AclNoId = 0xFFFFFFFF;
+
+// rw for the owner and for user 1000, r for the rest: a user's own grant.
+const std::string FileAcl = AclValue({{AclUserObj, 6, AclNoId},
+                                      {AclUser, 6, 1000},
+                                      {AclGroupObj, 4, AclNoId},
+                                      {AclMask, 6, AclNoId},
+                                      {AclOther, 4, AclNoId}});
+// What a folder gives every new file in it.
+const std::string FolderDefaultAcl = AclValue({{AclUserObj, 7, AclNoId},
+                                               {AclUser, 7, 1000},
+                                               {AclGroupObj, 5, AclNoId},
+                                               {AclMask, 7, AclNoId},
+                                               {AclOther, 5, AclNoId}});
+
+bool SetAttribute(const std::string& Path, const std::string& Name, const std::string& Value)
+{
+    return ::setxattr(Path.c_str(), Name.c_str(), Value.data(), Value.size(), 0) == 0;
+}
+
+void Own(const std::string& Path, uid_t Owner, gid_t Group)
+{
+    if (::lchown(Path.c_str(), Owner, Group) != 0)
+        throw std::runtime_error("cannot chown " + Path + ": " + std::strerror(errno));
+}
+
+void MakeFolder(const std::string& Path, mode_t Mode)
+{
+    if (::mkdir(Path.c_str(), 0700) != 0 || ::chmod(Path.c_str(), Mode) != 0)
+        throw std::runtime_error("cannot make the folder " + Path);
+}
+
+// The snapshot a save that succeeded must leave: Before with the bytes of the
+// file at Path (under every name it has) replaced by Bytes, and nothing else
+// but its inode when it has one name: such a file is replaced by a new one
+// renamed over it, so that a crash never leaves a part; a file of several
+// names is written in place and keeps its inode.
+Snapshot AfterSave(Snapshot Before, const Snapshot& After, const std::string& Dir,
+                   const std::string& Path, const std::string& Bytes)
+{
+    const ino_t inode = Before.at(Path.substr(Dir.size())).Inode;
+    for (auto& [name, entry] : Before) {
+        if (entry.Inode != inode || !S_ISREG(entry.Mode)) continue;
+        entry.Content = Bytes;
+        const auto now = After.find(name);
+        if (entry.Links == 1 && now != After.end()) entry.Inode = now->second.Inode;
+    }
+    return Before;
+}
+
+constexpr uid_t Nobody = 65534;
+constexpr gid_t NoGroup = 65534;
+
+// The settings file as another user meets it, each row prepared by root and
+// saved by the unprivileged user 65534 (both keys, on one object, as the
+// program saves). A refused save shows the user's message and changes
+// nothing at all; a save that succeeds changes the file's bytes and nothing
+// else: not its owner, group, mode, link count or attributes (its inode only
+// as AfterSave says).
+TEST_F(Store, AsAnotherUser)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can set up files of several users";
+    const std::string saved = "[Metrics]\r\nLeft=-5\r\nTop=7\r\n";
+    const struct {
+        std::string Name;
+        bool Saved;
+        // Makes the case in the folder given; returns the settings file's
+        // path, or "" when this file system cannot hold the case.
+        std::function<std::string(const std::string&)> Prepare;
+    } cases[] = {
+        {"own file", true,
+         [&](const std::string& Dir) {
+             WriteBytes(Dir + "/a.INI", Canonical, 0644);
+             Own(Dir + "/a.INI", Nobody, NoGroup);
+             return Dir + "/a.INI";
+         }},
+        {"another user's file, 0644", false,
+         [&](const std::string& Dir) {
+             WriteBytes(Dir + "/a.INI", Canonical, 0644);
+             return Dir + "/a.INI";
+         }},
+        {"another user's file anyone may write, 0666", false,
+         [&](const std::string& Dir) {
+             WriteBytes(Dir + "/a.INI", Canonical, 0666);  // the owner could not be kept
+             return Dir + "/a.INI";
+         }},
+        {"group-shared file of another user, 0660", false,
+         [&](const std::string& Dir) {
+             WriteBytes(Dir + "/a.INI", Canonical, 0660);
+             Own(Dir + "/a.INI", 0, NoGroup);
+             return Dir + "/a.INI";
+         }},
+        {"own file of a group the user is not in, 0664", false,
+         [&](const std::string& Dir) {
+             WriteBytes(Dir + "/a.INI", Canonical, 0664);
+             Own(Dir + "/a.INI", Nobody, 0);
+             return Dir + "/a.INI";
+         }},
+        {"own read-only file", false,
+         [&](const std::string& Dir) {
+             WriteBytes(Dir + "/a.INI", Canonical, 0444);
+             Own(Dir + "/a.INI", Nobody, NoGroup);
+             return Dir + "/a.INI";
+         }},
+        {"own file in a folder that cannot be listed, 0333", true,
+         [&](const std::string& Dir) {
+             const std::string folder = Dir + "/hidden";
+             MakeFolder(folder, 0333);
+             WriteBytes(folder + "/a.INI", Canonical, 0644);
+             Own(folder + "/a.INI", Nobody, NoGroup);
+             return folder + "/a.INI";
+         }},
+        {"own file in a sticky folder, 1777", true,
+         [&](const std::string& Dir) {
+             const std::string folder = Dir + "/sticky";
+             MakeFolder(folder, 01777);
+             WriteBytes(folder + "/a.INI", Canonical, 0640);
+             Own(folder + "/a.INI", Nobody, NoGroup);
+             return folder + "/a.INI";
+         }},
+        {"own file in a set-group-ID folder of another group", true,
+         [&](const std::string& Dir) {
+             const std::string folder = Dir + "/shared";
+             MakeFolder(folder, 02777);  // a new file there would take group 0
+             WriteBytes(folder + "/a.INI", Canonical, 0644);
+             Own(folder + "/a.INI", Nobody, NoGroup);
+             return folder + "/a.INI";
+         }},
+        {"own file with extended attributes and an ACL", true,
+         [&](const std::string& Dir) -> std::string {
+             WriteBytes(Dir + "/a.INI", Canonical, 0644);
+             Own(Dir + "/a.INI", Nobody, NoGroup);
+             if (!SetAttribute(Dir + "/a.INI", "user.origin", "from the installer") ||
+                 !SetAttribute(Dir + "/a.INI", "user.empty", "") ||
+                 !SetAttribute(Dir + "/a.INI", "system.posix_acl_access", FileAcl))
+                 return "";
+             return Dir + "/a.INI";
+         }},
+        {"own file without an ACL, in a folder with a default ACL", true,
+         [&](const std::string& Dir) -> std::string {
+             if (!SetAttribute(Dir, "system.posix_acl_default", FolderDefaultAcl)) return "";
+             WriteBytes(Dir + "/a.INI", Canonical, 0644);
+             Own(Dir + "/a.INI", Nobody, NoGroup);
+             // A file made there takes an ACL: this one has had it taken away.
+             if (::removexattr((Dir + "/a.INI").c_str(), "system.posix_acl_access") != 0 &&
+                 errno != ENODATA)
+                 return "";
+             return Dir + "/a.INI";
+         }},
+        {"own file with two names", true,
+         [&](const std::string& Dir) {
+             WriteBytes(Dir + "/a.INI", Canonical, 0644);
+             Own(Dir + "/a.INI", Nobody, NoGroup);
+             fs::create_hard_link(Dir + "/a.INI", Dir + "/backup.INI");
+             return Dir + "/a.INI";
+         }},
+        {"own file with two names, one in a folder the user cannot write", true,
+         [&](const std::string& Dir) {
+             const std::string folder = Dir + "/closed";
+             MakeFolder(folder, 0755);
+             WriteBytes(folder + "/a.INI", Canonical, 0644);
+             Own(folder + "/a.INI", Nobody, NoGroup);
+             fs::create_hard_link(folder + "/a.INI", Dir + "/other.INI");
+             return folder + "/a.INI";
+         }},
+        {"another user's file with two names, 0644", false,
+         [&](const std::string& Dir) {
+             WriteBytes(Dir + "/a.INI", Canonical, 0644);
+             fs::create_hard_link(Dir + "/a.INI", Dir + "/backup.INI");
+             return Dir + "/a.INI";
+         }},
+        {"link to an own file in another folder", true,
+         [&](const std::string& Dir) {
+             const std::string folder = Dir + "/real";
+             MakeFolder(folder, 0777);
+             WriteBytes(folder + "/a.INI", Canonical, 0600);
+             Own(folder + "/a.INI", Nobody, NoGroup);
+             fs::create_symlink("real/a.INI", Dir + "/a.INI");
+             return Dir + "/a.INI";
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all(FDir);
+        MakeFolder(FDir, 0777);
+        const std::string path = c.Prepare(FDir);
+        if (path.empty()) {
+            std::cout << "[ SKIPPED  ] " << c.Name
+                      << ": this file system keeps no such attributes\n";
+            continue;
+        }
+        const Snapshot before = Take(FDir);
+        const int code = RunUnprivileged([&] {
+            TIniFile ini(path);
+            try {
+                ini.WriteInteger("Metrics", "Left", -5);
+                ini.WriteInteger("Metrics", "Top", 7);
+            } catch (const EIniFileException& e) {
+                return std::string(e.what()) == "Unable to write to " + path ? 1 : 2;
+            }
+            return 0;
+        });
+        ASSERT_NE(code, 77) << "cannot give up root";
+        if (c.Saved) {
+            EXPECT_EQ(code, 0) << "the save was refused";
+            EXPECT_EQ(ReadBytes(path), saved);
+            const Snapshot after = Take(FDir);
+            EXPECT_EQ(after, AfterSave(before, after, FDir, fs::canonical(path).string(), saved));
+        } else {
+            EXPECT_EQ(code, 1) << "the save was not refused with the user's message";
+            EXPECT_EQ(Take(FDir), before);
+        }
+    }
+}
+
+// Root saving a user's file keeps what the user set on it too.
+TEST_F(Store, RootKeepsTheUsersAttributes)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can save another user's file";
+    const std::string path = At("DivIrozovo.INI");
+    WriteBytes(path, Canonical, 0640);
+    Own(path, Nobody, NoGroup);
+    if (!SetAttribute(path, "user.origin", "typed by hand") ||
+        !SetAttribute(path, "trusted.mark", "1") ||
+        !SetAttribute(path, "system.posix_acl_access", FileAcl))
+        GTEST_SKIP() << "this file system keeps no such attributes";
+    const Snapshot before = Take(FDir);
+    TIniFile ini(path);
+    ini.WriteInteger("Metrics", "Left", -5);
+    ini.WriteInteger("Metrics", "Top", 7);
+    const Snapshot after = Take(FDir);
+    EXPECT_EQ(after, AfterSave(before, after, FDir, path, "[Metrics]\r\nLeft=-5\r\nTop=7\r\n"));
+}
+
+// A file with more than one name is changed in place: both names keep
+// reading the same bytes, whether the file grows or shrinks.
+TEST_F(Store, HardLinksStayOneFile)
+{
+    const std::string path = At("DivIrozovo.INI");
+    const std::string other = At("backup.INI");
+    WriteBytes(path, "[Metrics]\r\nLeft=100000\r\nTop=289\r\n[Other]\r\nA=1\r\n");
+    fs::create_hard_link(path, other);
+    const struct {
+        std::string Key, Value, After;
+    } steps[] = {
+        {"Left", "-5", "[Metrics]\r\nLeft=-5\r\nTop=289\r\n[Other]\r\nA=1\r\n"},
+        {"Top", "123456789", "[Metrics]\r\nLeft=-5\r\nTop=123456789\r\n[Other]\r\nA=1\r\n"},
+        {"Width", "1", "[Metrics]\r\nLeft=-5\r\nTop=123456789\r\nWidth=1\r\n[Other]\r\nA=1\r\n"},
+    };
+    const Snapshot before = Take(FDir);
+    TIniFile ini(path);
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.Key);
+        ini.WriteString("Metrics", step.Key, step.Value);
+        EXPECT_EQ(ReadBytes(path), step.After);
+        const Snapshot after = Take(FDir);
+        EXPECT_EQ(after, AfterSave(before, after, FDir, path, step.After));
+    }
+}
+
+// A save killed between making its temporary and renaming it leaves the
+// temporary behind; the next save removes every such file nobody is writing,
+// and nothing else.
+TEST_F(Store, RemovesStaleTemporaries)
+{
+    const std::string path = At("DivIrozovo.INI");
+    WriteBytes(path, Canonical);
+    for (const char* stale : {"DivIrozovo.INI.tmpAb3xYz", "DivIrozovo.INI.tmp000000"})
+        WriteBytes(At(stale), "[Metrics]\r\nLeft=1", 0600);
+    const std::vector<std::string> kept = {
+        "DivIrozovo.INI.tmpInUse1",  // a save under way holds it locked
+        "DivIrozovo.INI.tmp12345",   // not six characters
+        "DivIrozovo.INI.tmp1234567", "DivIrozovo.INI.tmpAb3.yz",
+        "divirozovo.INI.tmpAb3xYz",  // another file's
+        "Other.INI.tmpAb3xYz",
+        "DivIrozovo.INI.tmpFolder",  // not regular files
+        "DivIrozovo.INI.tmpFifo00",  "DivIrozovo.INI.tmpLink00",
+    };
+    for (const std::string& name : kept) WriteBytes(At(name), "x", 0600);
+    fs::remove(At("DivIrozovo.INI.tmpFolder"));
+    fs::create_directory(At("DivIrozovo.INI.tmpFolder"));
+    fs::remove(At("DivIrozovo.INI.tmpFifo00"));
+    ASSERT_EQ(::mkfifo(At("DivIrozovo.INI.tmpFifo00").c_str(), 0600), 0);
+    fs::remove(At("DivIrozovo.INI.tmpLink00"));
+    fs::create_symlink("DivIrozovo.INI.tmpAb3xYz", At("DivIrozovo.INI.tmpLink00"));
+    const int inUse = ::open(At("DivIrozovo.INI.tmpInUse1").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(inUse, 0);
+    ASSERT_EQ(::flock(inUse, LOCK_EX), 0);
+
+    TIniFile ini(path);
+    ini.WriteInteger("Metrics", "Left", -5);
+    ini.WriteInteger("Metrics", "Top", 7);
+    ::close(inUse);
+
+    EXPECT_EQ(ReadBytes(path), "[Metrics]\r\nLeft=-5\r\nTop=7\r\n");
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(FDir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected = kept;
+    expected.push_back("DivIrozovo.INI");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+}
+
+// Whatever holds the folder locked (another copy saving, or any process that
+// may open the folder), the save ends: after a bounded wait it saves without
+// the lock.
+TEST_F(Store, SavesWhenTheFolderStaysLocked)
+{
+    const std::string path = At("DivIrozovo.INI");
+    WriteBytes(path, Canonical);
+    const int holder = ::open(FDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    {
+        TIniFile ini(path);
+        ini.WriteInteger("Metrics", "Left", -5);
+        ini.WriteInteger("Metrics", "Top", 7);
+    }
+    ::close(holder);
+    EXPECT_EQ(ReadBytes(path), "[Metrics]\r\nLeft=-5\r\nTop=7\r\n");
+    EXPECT_EQ(Take(FDir).size(), 1u);
+}
+
+// The wait for the lock ends at once when its interrupt is readable, however
+// long it might have waited: a signal that ends the program ends it.
+TEST_F(Store, LockWaitEndsOnInterrupt)
+{
+    const int holder = ::open(FDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    int interrupt[2];
+    ASSERT_EQ(::pipe(interrupt), 0);
+    ASSERT_EQ(::write(interrupt[1], "x", 1), 1);
+    const vcl::posix::FolderLock lock =
+        vcl::posix::FolderLock::Acquire(FDir, std::chrono::hours(24), interrupt[0]);
+    EXPECT_FALSE(lock.Held());
+    ::close(holder);
+    const vcl::posix::FolderLock free =
+        vcl::posix::FolderLock::Acquire(FDir, std::chrono::hours(24), interrupt[0]);
+    EXPECT_TRUE(free.Held());  // a free folder is locked whatever the interrupt says
+    ::close(interrupt[0]);
+    ::close(interrupt[1]);
 }
 
 }  // namespace

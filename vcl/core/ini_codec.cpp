@@ -167,28 +167,37 @@ std::optional<std::string> IniLookup(const std::string& Bytes, const std::string
     return Unquoted(Bytes, place.KeyLine);
 }
 
-std::string IniAssign(const std::string& Bytes, const std::string& Section, const std::string& Key,
-                      const std::string& Value)
+std::optional<IniSplice> IniAssignment(const std::string& Bytes, const std::string& Section,
+                                       const std::string& Key, const std::string& Value)
 {
     // Editing UTF-16 text as bytes would corrupt it.
     if (IniIsUtf16(Bytes)) throw std::invalid_argument("cannot edit a UTF-16 settings file");
 
     const Place place = Find(Bytes, Section, Key);
     if (!place.SectionFound) {
-        std::string out = Bytes;
-        if (!out.empty() && out.back() != '\n') out += "\r\n";
-        out += "[" + Section + "]\r\n" + Key + "=" + Value + "\r\n";
-        return out;
+        std::string added = "[" + Section + "]\r\n" + Key + "=" + Value + "\r\n";
+        if (!Bytes.empty() && Bytes.back() != '\n') added = "\r\n" + added;
+        return IniSplice{Bytes.size(), 0, std::move(added)};
     }
     if (place.KeyFound) {
         // The value as read decides equality, so a quoted equal value stays too.
-        if (Unquoted(Bytes, place.KeyLine) == Value) return Bytes;
+        if (Unquoted(Bytes, place.KeyLine) == Value) return std::nullopt;
         const Line& line = place.KeyLine;
-        return Bytes.substr(0, line.ValueBegin) + Value + Bytes.substr(line.ValueEnd);
+        return IniSplice{line.ValueBegin, line.ValueEnd - line.ValueBegin, Value};
     }
     std::string added = Key + "=" + Value + "\r\n";
     if (place.InsertNeedsBreak) added = "\r\n" + added;
-    return Bytes.substr(0, place.InsertAt) + added + Bytes.substr(place.InsertAt);
+    return IniSplice{place.InsertAt, 0, std::move(added)};
+}
+
+std::string IniAssign(const std::string& Bytes, const std::string& Section, const std::string& Key,
+                      const std::string& Value)
+{
+    const std::optional<IniSplice> change = IniAssignment(Bytes, Section, Key, Value);
+    if (!change) return Bytes;
+    std::string out = Bytes;
+    out.replace(change->Offset, change->Removed, change->Inserted);
+    return out;
 }
 
 }  // namespace vcl::core

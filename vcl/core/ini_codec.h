@@ -2,6 +2,7 @@
 // a write of one key turns the file into, as the Windows profile functions do.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -20,9 +21,21 @@ bool IniIsUtf16(const std::string& Bytes);
 std::optional<std::string> IniLookup(const std::string& Bytes, const std::string& Section,
                                      const std::string& Key);
 
-// Bytes after setting Key in Section to Value: the first matching key's value
-// is replaced in place; a missing key is inserted at the end of its section; a
-// missing section is appended at the end of the file. Every other byte stays.
+// One change to a file's bytes: Removed bytes at Offset replaced by Inserted.
+struct IniSplice {
+    std::size_t Offset = 0;
+    std::size_t Removed = 0;
+    std::string Inserted;
+};
+
+// The change that setting Key in Section to Value makes to Bytes: the first
+// matching key's value is replaced in place; a missing key is inserted at the
+// end of its section; a missing section is appended at the end of the file.
+// Every other byte stays. Nullopt when the file holds that value already.
+std::optional<IniSplice> IniAssignment(const std::string& Bytes, const std::string& Section,
+                                       const std::string& Key, const std::string& Value);
+
+// Bytes with that change made.
 std::string IniAssign(const std::string& Bytes, const std::string& Section, const std::string& Key,
                       const std::string& Value);
 

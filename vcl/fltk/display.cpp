@@ -5,10 +5,8 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -16,19 +14,12 @@
 
 #include "core/backend.h"
 #include "fltk_backend.h"
+#include "posix/ending_signals.h"
 #include "vcl/forms.h"
 
 namespace {
 
-int signalPipe[2] = {-1, -1};
-
-void OnSignal(int)
-{
-    const char byte = 1;
-    // Nothing to do when the pipe is full: a close is already on its way.
-    [[maybe_unused]] const ssize_t n = write(signalPipe[1], &byte, 1);
-}
-
+// A logout, a Ctrl+C in the terminal or a kill end the program as a close does.
 void OnSignalPipe(int Fd, void*)
 {
     char bytes[16];
@@ -37,28 +28,6 @@ void OnSignalPipe(int Fd, void*)
     // An open dialog ends too, as it would with the session.
     while (Fl_Window* window = Fl::first_window()) window->hide();
     Application->Terminate();
-}
-
-// A logout, a Ctrl+C in the terminal or a kill end the program as a close does.
-void CatchEndingSignals()
-{
-    if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        throw Exception("Cannot create the signal pipe");
-    Fl::add_fd(signalPipe[0], FL_READ, OnSignalPipe);
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaction(s, &action, nullptr);
-
-    // Past a file-size limit a save must fail with an error, not end the
-    // program. A handler, unlike an ignored signal, is not passed on to the
-    // programs the launcher starts.
-    struct sigaction noop {};
-    noop.sa_handler = [](int) {};
-    sigemptyset(&noop.sa_mask);
-    noop.sa_flags = SA_RESTART;
-    sigaction(SIGXFSZ, &noop, nullptr);
 }
 
 // FLTK opens an input method with the display, and Xlib's local input method
@@ -92,7 +61,7 @@ void OpenDisplay()
     OpenWithoutComposeTable(display);
     vcl::fltk::SaveOnDisplayLoss();
     vcl::fltk::LoadFontRules();
-    CatchEndingSignals();
+    Fl::add_fd(vcl::posix::CatchEndingSignals(), FL_READ, OnSignalPipe);
     vcl::fltk::StartAccessibility();
 }
 

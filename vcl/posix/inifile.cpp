@@ -1,217 +1,143 @@
 // The settings file on Linux: the profile format through the core codec, and
-// a save that replaces the file whole or leaves it exactly as it was.
+// a save that changes the file whole or leaves it exactly as it was.
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "core/ini_codec.h"
 #include "core/number_rule.h"
+#include "posix/ending_signals.h"
+#include "posix/safe_replace.h"
 #include "vcl/inifiles.h"
 #include "vcl/sysutils.h"
 
 namespace {
 
-// Any step of a save that failed; turned into the user's message at the top.
-struct SaveFailed {};
+using vcl::posix::ExistingFile;
+using vcl::posix::FileDescriptor;
+using vcl::posix::ReplaceFailed;
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int Fd) : FFd(Fd) {}
-    ~FileDescriptor()
-    {
-        if (FFd >= 0) ::close(FFd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return FFd; }
-    // Closes now, so that an error of close itself is seen.
-    bool Close()
-    {
-        const int fd = std::exchange(FFd, -1);
-        return ::close(fd) == 0;
-    }
+// How long a save waits for another copy of the program to finish saving in
+// the same folder, or for whatever else holds the folder locked. A save takes
+// milliseconds, but its four syncs can take seconds on a busy disk. Then it
+// saves without the lock: a position saved beats a program that never ends.
+constexpr std::chrono::seconds FolderLockWait{5};
 
-private:
-    int FFd;
-};
-
-std::string FolderOf(const std::string& Path)
+bool SameState(const struct stat& A, const struct stat& B)
 {
-    const std::size_t slash = Path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return Path.substr(0, slash);
+    return A.st_dev == B.st_dev && A.st_ino == B.st_ino && A.st_size == B.st_size &&
+           A.st_mtim.tv_sec == B.st_mtim.tv_sec && A.st_mtim.tv_nsec == B.st_mtim.tv_nsec;
 }
 
-std::string NameOf(const std::string& Path)
+// Windows refuses a read-only file even to an administrator, so a file
+// without any write bit is read-only to root too. Beyond that this user must
+// be allowed to write the file itself, not only its folder.
+bool MayWrite(const std::string& Path, const struct stat& Info)
 {
-    const std::size_t slash = Path.rfind('/');
-    return slash == std::string::npos ? Path : Path.substr(slash + 1);
-}
-
-// The whole content of an open file, or nullopt when reading fails.
-std::optional<std::string> ReadAll(int Fd)
-{
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(Fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return std::nullopt;
-        if (got == 0) return bytes;
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-}
-
-// The bytes of a regular file, or nullopt when it is missing, is not a
-// regular file or cannot be read. O_NONBLOCK keeps a FIFO from hanging us.
-std::optional<std::string> ReadRegularFile(const std::string& Path)
-{
-    FileDescriptor file(::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file.Get() < 0) return std::nullopt;
-    struct stat info {};
-    if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    return ReadAll(file.Get());
-}
-
-// The file a chain of symbolic links ends at, so that a linked settings file
-// stays a link and the file it names gets the new content.
-std::string ResolveLinks(std::string Path)
-{
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat info {};
-        if (::lstat(Path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return Path;
-        std::string target(static_cast<std::size_t>(info.st_size) + 1, '\0');
-        ssize_t length;
-        // A link can change between lstat and readlink: grow until it fits.
-        while ((length = ::readlink(Path.c_str(), target.data(), target.size())) >= 0 &&
-               static_cast<std::size_t>(length) == target.size())
-            target.resize(target.size() * 2);
-        if (length <= 0) throw SaveFailed{};
-        target.resize(static_cast<std::size_t>(length));
-        Path = target.front() == '/' ? target : FolderOf(Path) + "/" + target;
-    }
-    throw SaveFailed{};
-}
-
-void WriteAll(int Fd, const std::string& Bytes)
-{
-    std::size_t done = 0;
-    while (done < Bytes.size()) {
-        const ssize_t wrote = ::write(Fd, Bytes.data() + done, Bytes.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        // A full disk or the file size limit (EFBIG) ends the save here.
-        if (wrote <= 0) throw SaveFailed{};
-        done += static_cast<std::size_t>(wrote);
-    }
-}
-
-mode_t CurrentUmask()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
-}
-
-// Writes Bytes to a new file beside Target and renames it over Target, so
-// that Target holds either its old or its new content, never a part.
-void ReplaceFile(const std::string& Target, const std::string& Bytes, const struct stat* Old,
-                 mode_t Mode)
-{
-    const std::string folder = FolderOf(Target);
-    std::string temp = folder + "/" + NameOf(Target) + ".tmpXXXXXX";
-    FileDescriptor file(::mkstemp(temp.data()));
-    if (file.Get() < 0) throw SaveFailed{};
-    try {
-        WriteAll(file.Get(), Bytes);
-        if (::fsync(file.Get()) != 0) throw SaveFailed{};
-        if (::fchmod(file.Get(), Mode) != 0) throw SaveFailed{};
-        // The file stays its owner's when root saves it. A user may not give
-        // files away, but then owns the file already: nothing is lost.
-        if (Old && ::fchown(file.Get(), Old->st_uid, Old->st_gid) != 0) {
-        }
-        if (!file.Close()) throw SaveFailed{};
-        if (::rename(temp.c_str(), Target.c_str()) != 0) throw SaveFailed{};
-    } catch (...) {
-        ::unlink(temp.c_str());
-        throw;
-    }
-    // The rename lasts over a crash only once the folder is on disk. Some
-    // file systems cannot sync a folder (EINVAL): the rename stands anyway.
-    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.Get() < 0) throw SaveFailed{};
-    if (::fsync(dir.Get()) != 0 && errno != EINVAL) throw SaveFailed{};
-}
-
-// Two copies of the program ending at once each save both keys; holding the
-// folder locked from the first write to the end keeps their keys together.
-void LockFolder(const std::string& Target, int& Lock)
-{
-    if (Lock >= 0) return;
-    Lock = ::open(FolderOf(Target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    // An unreadable folder cannot be locked; the save itself then decides.
-    if (Lock < 0) return;
-    while (::flock(Lock, LOCK_EX) != 0 && errno == EINTR) {
-    }
-}
-
-void Save(const std::string& FileName, const std::string& Section, const std::string& Ident,
-          const std::string& Value, int& Lock)
-{
-    if (FileName.empty()) throw SaveFailed{};
-    const std::string target = ResolveLinks(FileName);
-    LockFolder(target, Lock);
-
-    struct stat info {};
-    bool exists = false;
-    std::string bytes;
-    mode_t mode = 0;
-    if (::stat(target.c_str(), &info) == 0) {
-        exists = true;
-        if (!S_ISREG(info.st_mode)) throw SaveFailed{};
-        // Root may write anything: a file without write bits is read-only to
-        // the user, as on Windows, even then.
-        if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) throw SaveFailed{};
-        const std::optional<std::string> old = ReadRegularFile(target);
-        if (!old) throw SaveFailed{};
-        bytes = *old;
-        if (vcl::core::IniIsUtf16(bytes)) throw SaveFailed{};
-        mode = info.st_mode & 07777;
-    } else if (errno == ENOENT) {
-        mode = 0666 & ~CurrentUmask();
-    } else {
-        throw SaveFailed{};
-    }
-
-    const std::string updated = vcl::core::IniAssign(bytes, Section, Ident, Value);
-    if (updated == bytes) return;  // an equal value leaves the file untouched
-
-    // A missing folder fails here too; it is never created.
-    if (::access(FolderOf(target).c_str(), W_OK) != 0) throw SaveFailed{};
-    ReplaceFile(target, updated, exists ? &info : nullptr, mode);
+    if ((Info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+    return ::faccessat(AT_FDCWD, Path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
 }  // namespace
 
-TIniFile::TIniFile(std::string FileName) : FFileName(std::move(FileName)) {}
+struct TIniFile::Impl {
+    vcl::posix::FolderLock Lock;
+    bool LockTried = false;
+    // The file's bytes as this object last read or wrote them (empty for a
+    // missing or unreadable file), and its state then: an operation reads the
+    // file once, however many keys it reads or writes.
+    bool Loaded = false;
+    std::string Bytes;
+    struct stat Info {};
 
-TIniFile::~TIniFile()
+    const std::string& Read(const std::string& FileName);
+    void Save(const std::string& FileName, const std::string& Section, const std::string& Ident,
+              const std::string& Value);
+};
+
+const std::string& TIniFile::Impl::Read(const std::string& FileName)
 {
-    if (FWriteLock >= 0) ::close(FWriteLock);
+    if (Loaded) return Bytes;
+    Loaded = true;
+    Bytes.clear();
+    // O_NONBLOCK keeps a FIFO from hanging us; it is no settings file anyway.
+    const FileDescriptor file(::open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file.Valid() || ::fstat(file.Get(), &Info) != 0 || !S_ISREG(Info.st_mode)) return Bytes;
+    try {
+        Bytes = vcl::posix::ReadAll(file.Get());
+    } catch (const ReplaceFailed&) {
+        Bytes.clear();
+    }
+    return Bytes;
 }
+
+void TIniFile::Impl::Save(const std::string& FileName, const std::string& Section,
+                          const std::string& Ident, const std::string& Value)
+{
+    if (FileName.empty()) throw ReplaceFailed("no file name");
+    const std::string target = vcl::posix::ResolveLinks(FileName);
+    if (!LockTried) {
+        LockTried = true;
+        Lock = vcl::posix::FolderLock::Acquire(vcl::posix::FolderOf(target), FolderLockWait,
+                                               vcl::posix::EndingSignalPipe());
+        if (Lock.Held()) vcl::posix::RemoveStaleTemporaries(target);
+        Loaded = false;  // read before the lock: maybe out of date
+    }
+
+    ExistingFile old;
+    old.Fd = FileDescriptor(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const bool exists = old.Fd.Valid();
+    if (exists) {
+        if (::fstat(old.Fd.Get(), &old.Info) != 0 || !S_ISREG(old.Info.st_mode))
+            throw ReplaceFailed("not a regular file");
+        if (!MayWrite(target, old.Info)) throw ReplaceFailed("read-only");
+        // Without the lock anyone may have changed it since.
+        if (!Loaded || !Lock.Held() || !SameState(Info, old.Info)) {
+            Loaded = false;
+            Bytes = vcl::posix::ReadAll(old.Fd.Get());
+            Info = old.Info;
+            Loaded = true;
+        }
+    } else if (errno == ENOENT) {
+        Bytes.clear();
+        Loaded = false;
+    } else {
+        throw ReplaceFailed("cannot open");
+    }
+
+    const std::optional<vcl::core::IniSplice> change =
+        vcl::core::IniAssignment(Bytes, Section, Ident, Value);
+    if (!change) return;  // an equal value leaves the file untouched
+
+    const std::string_view bytes(Bytes);
+    const vcl::posix::NewContent content{{bytes.substr(0, change->Offset), change->Inserted,
+                                          bytes.substr(change->Offset + change->Removed)},
+                                         change->Offset};
+    Loaded = false;
+    vcl::posix::ReplaceContent(target, exists ? &old : nullptr, content);
+    // The file now holds what this object knows; edited in place, so that a
+    // big file is held at most about twice.
+    Bytes.replace(change->Offset, change->Removed, change->Inserted);
+    Loaded = ::stat(target.c_str(), &Info) == 0;
+}
+
+TIniFile::TIniFile(std::string FileName)
+    : FFileName(std::move(FileName)), FImpl(std::make_unique<Impl>())
+{
+}
+
+TIniFile::~TIniFile() = default;
 
 std::string TIniFile::ReadString(const std::string& Section, const std::string& Ident,
                                  const std::string& Default) const
 {
-    const std::optional<std::string> bytes = ReadRegularFile(FFileName);
-    if (!bytes) return Default;
-    std::optional<std::string> value = vcl::core::IniLookup(*bytes, Section, Ident);
+    std::optional<std::string> value = vcl::core::IniLookup(FImpl->Read(FFileName), Section, Ident);
     if (!value) return Default;
     // The Windows program reads through a buffer of IniValueLimit characters.
     if (value->size() > vcl::core::IniValueLimit) value->resize(vcl::core::IniValueLimit);
@@ -227,8 +153,10 @@ void TIniFile::WriteString(const std::string& Section, const std::string& Ident,
                            const std::string& Value)
 {
     try {
-        Save(FFileName, Section, Ident, Value, FWriteLock);
-    } catch (const SaveFailed&) {
+        FImpl->Save(FFileName, Section, Ident, Value);
+    } catch (const ReplaceFailed&) {
+        throw EIniFileException("Unable to write to " + FFileName);
+    } catch (const std::invalid_argument&) {
         throw EIniFileException("Unable to write to " + FFileName);
     }
 }

@@ -12,6 +12,9 @@ namespace {
 constexpr DWORD ValueBufferSize = 2048;
 }  // namespace
 
+// The profile functions keep nothing between calls.
+struct TIniFile::Impl {};
+
 TIniFile::TIniFile(std::string FileName) : FFileName(std::move(FileName)) {}
 
 TIniFile::~TIniFile() = default;

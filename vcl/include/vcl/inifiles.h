@@ -1,10 +1,12 @@
 // Settings files in the Windows profile (INI) format.
 #pragma once
 
+#include <memory>
 #include <string>
 
-// One settings file; every read and write goes to the file itself, nothing is
-// cached between calls.
+// One settings file, for one operation: the object reads the file when first
+// asked and keeps what it read and wrote until it is released; every write
+// goes to the file itself at once.
 class TIniFile {
 public:
     explicit TIniFile(std::string FileName);
@@ -27,8 +29,11 @@ public:
     void WriteInteger(const std::string& Section, const std::string& Ident, int Value);
 
 private:
+    // What the platform keeps for the operation, such as a lock held from the
+    // first write until the object is released, so that one object's writes
+    // reach the file together.
+    struct Impl;
+
     std::string FFileName;
-    // A lock the platform may hold from the first write until the object is
-    // released, so that one object's writes reach the file together.
-    int FWriteLock = -1;
+    std::unique_ptr<Impl> FImpl;
 };

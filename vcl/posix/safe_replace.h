@@ -1,0 +1,99 @@
+// Changing a file's content on POSIX systems so that a crash, a full disk or
+// a second writer never leaves a part of it: the file a path names through its
+// links, a lock on its folder, and a replacement that keeps what the user set
+// on the file (owner, group, mode, ACL and extended attributes, hard links).
+#pragma once
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vcl::posix {
+
+// A step of a change that failed; the file is as it was before the change.
+class ReplaceFailed : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// An open file descriptor, closed with its owner.
+class FileDescriptor {
+public:
+    FileDescriptor() = default;
+    explicit FileDescriptor(int Fd) : FFd(Fd) {}
+    ~FileDescriptor() { Reset(); }
+    FileDescriptor(FileDescriptor&& Other) noexcept : FFd(Other.Release()) {}
+    FileDescriptor& operator=(FileDescriptor&& Other) noexcept;
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int Get() const { return FFd; }
+    bool Valid() const { return FFd >= 0; }
+    int Release();
+    void Reset();
+    // Closes now, so that an error of close itself is seen.
+    bool Close();
+
+private:
+    int FFd = -1;
+};
+
+std::string FolderOf(const std::string& Path);
+std::string NameOf(const std::string& Path);
+
+// The file a chain of symbolic links ends at (Path itself when it is no
+// link), so that a linked file stays a link and the file it names changes.
+// Throws ReplaceFailed on a loop or an unreadable link.
+std::string ResolveLinks(std::string Path);
+
+// An exclusive lock on a folder (flock on the folder itself: no lock file).
+class FolderLock {
+public:
+    FolderLock() = default;
+    // Waits at most Wait for the lock, and not at all once Interrupt (a
+    // descriptor, or -1 for none) is readable. Holds nothing when the folder
+    // cannot be opened or the wait ends without the lock.
+    static FolderLock Acquire(const std::string& Folder, std::chrono::milliseconds Wait,
+                              int Interrupt);
+    bool Held() const { return FFolder.Valid(); }
+
+private:
+    FileDescriptor FFolder;
+};
+
+// The whole content of an open file (read from its current offset).
+std::string ReadAll(int Fd);
+
+// A file as it stood before a change: open for reading, with its state.
+struct ExistingFile {
+    FileDescriptor Fd;
+    struct stat Info {};
+};
+
+// The new content of a file, as pieces written one after the other, and how
+// many of its first bytes are the same as in the file it replaces.
+struct NewContent {
+    std::vector<std::string_view> Pieces;
+    std::size_t UnchangedPrefix = 0;
+    std::size_t Size() const;
+};
+
+// Removes the temporaries that earlier changes of Target left behind when
+// they were killed; a change under way keeps its own. Call it while holding
+// Target's folder lock.
+void RemoveStaleTemporaries(const std::string& Target);
+
+// Gives Target the content New. An ordinary file is replaced at once: a new
+// file beside it, with Old's owner, group, mode, ACL and extended attributes,
+// renamed over it. A file with more than one name is written in place so that
+// it stays one file under all of them. Old is null when Target is missing; it
+// is then created with the umask's bits. Throws ReplaceFailed, with Target as
+// it was, when a step fails or Old's owner and group cannot be kept.
+void ReplaceContent(const std::string& Target, const ExistingFile* Old, const NewContent& New);
+
+}  // namespace vcl::posix
