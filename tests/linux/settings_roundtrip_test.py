@@ -1,6 +1,7 @@
 """The settings file beside the program: the position read at start (a table
-of file contents), the position written at close, other content kept, and a
-move carried over to the next start."""
+of file contents), the position written at close, other content kept, a
+move carried over to the next start, and the file's name kept when the
+running executable is deleted."""
 
 import pytest
 
@@ -103,3 +104,17 @@ def test_other_content_survives_a_save(display, launcher, seed, start, move, aft
     window.close()
     run.expect_exit_zero("closing the file with other content")
     assert app.ini_bytes() == after
+
+
+def test_saved_beside_the_executable_deleted_while_it_runs(display, launcher):
+    # A rebuild or an upgrade deletes the running binary: the program keeps
+    # the path it started from, so the name stays DivIrozovo.INI.
+    app = launcher()
+    run = app.start()
+    window = run.window()
+    window.move_outer(210, 160)
+    app.exe.unlink()
+    window.close()
+    run.expect_exit_zero("closing after the executable was deleted")
+    assert app.files() == ["DivIrozovo.INI"]
+    assert app.ini_bytes() == ini_position(210, 160)

@@ -1,11 +1,16 @@
 """Without a usable display the program says so in one line and fails cleanly;
-SIGTERM, SIGINT and SIGHUP end it like a close: position saved, exit 0."""
+SIGTERM, SIGINT and SIGHUP end it like a close: position saved, exit 0, also
+while another process holds the program's folder locked; a SIGHUP ignored
+at start (nohup) stays ignored."""
 
+import fcntl
+import os
 import signal
 
 import pytest
 
 from toolkit.layout import INFO_TITLE, centre, centred_position, ini_position
+from toolkit.waits import wait_for
 from toolkit.xserver import free_display_number
 
 # how DISPLAY is set | what
@@ -60,3 +65,46 @@ def test_signal_ends_like_a_close(display, launcher, recorder, user, sig, where,
     run.expect_exit_zero(f"after {sig.name}")
     assert app.ini.exists(), f"{sig.name}: no settings file written"
     assert app.ini_bytes() == ini_position(*where)
+
+
+def test_sigterm_while_another_process_holds_the_folder_locked(display, launcher):
+    # Any process that may open the folder can lock it: the save waits a few
+    # seconds at most, then saves without the lock.
+    app = launcher()
+    run = app.start()
+    window = run.window()
+    window.move_outer(220, 170)
+    folder = os.open(app.dir, os.O_RDONLY | os.O_DIRECTORY)
+    try:
+        fcntl.flock(folder, fcntl.LOCK_EX)
+        run.send(signal.SIGTERM)
+        run.expect_exit_zero("after SIGTERM with the folder locked by another process")
+    finally:
+        os.close(folder)
+    assert app.ini_bytes() == ini_position(220, 170)
+    assert app.files() == ["DivIrozovo", "DivIrozovo.INI"]
+
+
+def ignores(pid, sig):
+    """True when process `pid` ignores `sig` (its SigIgn mask in /proc)."""
+    with open(f"/proc/{pid}/status") as status:
+        mask = next(line.split()[1] for line in status if line.startswith("SigIgn:"))
+    return (int(mask, 16) >> (sig - 1)) & 1 == 1
+
+
+def test_sighup_stays_ignored_under_nohup(display, launcher, recorder, user):
+    app = launcher()
+    run = app.start(prefix=("nohup",))
+    window = run.window()
+    assert ignores(run.pid, signal.SIGHUP), "started under nohup, the program catches SIGHUP"
+    window.move_outer(230, 180)
+    run.send(signal.SIGHUP)
+    # A click handled after the hangup proves the program lived through it.
+    window.activate()
+    user.click(window, *centre("btnOpenZorpwell"))
+    wait_for(lambda: recorder.count() >= 1 or not run.alive(),
+             "the program to handle a click after SIGHUP")
+    assert run.alive(), "SIGHUP ended the program started under nohup"
+    window.close()
+    run.expect_exit_zero("closing after SIGHUP under nohup")
+    assert app.ini_bytes() == ini_position(230, 180)
