@@ -6,6 +6,7 @@
 //   ini_driver fill FILE SECTION KEY CHAR COUNT   (the value is COUNT x CHAR)
 //   ini_driver position FILE                      (prints "Left Top" of [Metrics])
 //   ini_driver alternate FILE READY-MARKER        (saves 1/1, 2/2, 1/1, ... until killed)
+//   ini_driver save FILE LEFT TOP                 (saves a position as the program does)
 //
 // Exit codes: 0 done, 2 usage, 3 the store raised EIniFileException (its
 // message alone on stderr), 4 any other exception, 5 a key is missing.
@@ -23,11 +24,13 @@ namespace {
 
 int Usage()
 {
-    std::fputs("usage: ini_driver write FILE SECTION KEY VALUE\n"
-               "       ini_driver fill FILE SECTION KEY CHAR COUNT\n"
-               "       ini_driver position FILE\n"
-               "       ini_driver alternate FILE READY-MARKER\n",
-               stderr);
+    std::fputs(
+        "usage: ini_driver write FILE SECTION KEY VALUE\n"
+        "       ini_driver fill FILE SECTION KEY CHAR COUNT\n"
+        "       ini_driver position FILE\n"
+        "       ini_driver alternate FILE READY-MARKER\n"
+        "       ini_driver save FILE LEFT TOP\n",
+        stderr);
     return 2;
 }
 
@@ -36,6 +39,15 @@ int Write(const std::string& File, const std::string& Section, const std::string
 {
     TIniFile ini(File);
     ini.WriteString(Section, Key, Value);
+    return 0;
+}
+
+// Left, then Top, on one TIniFile: one save of the program.
+int Save(const std::string& File, int Left, int Top)
+{
+    TIniFile ini(File);
+    ini.WriteInteger("Metrics", "Left", Left);
+    ini.WriteInteger("Metrics", "Top", Top);
     return 0;
 }
 
@@ -85,6 +97,8 @@ int main(int argc, char** argv)
             return Write(argv[2], argv[3], argv[4], std::string(static_cast<size_t>(count), c[0]));
         }
         if (mode == "position" && argc == 3) return Position(argv[2]);
+        if (mode == "save" && argc == 5)
+            return Save(argv[2], std::stoi(argv[3]), std::stoi(argv[4]));
         if (mode == "alternate" && argc == 4) Alternate(argv[2], argv[3]);
     } catch (const EIniFileException& e) {
         std::fprintf(stderr, "%s\n", e.what());
