@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "core/ini_codec.h"
-#include "core/number_rule.h"
 #include "posix/ending_signals.h"
 #include "posix/safe_replace.h"
 #include "vcl/inifiles.h"
@@ -144,11 +143,6 @@ std::string TIniFile::ReadString(const std::string& Section, const std::string& 
     return *value;
 }
 
-int TIniFile::ReadInteger(const std::string& Section, const std::string& Ident, int Default) const
-{
-    return vcl::core::IniTextToInt(ReadString(Section, Ident, ""), Default);
-}
-
 void TIniFile::WriteString(const std::string& Section, const std::string& Ident,
                            const std::string& Value)
 {
@@ -157,9 +151,4 @@ void TIniFile::WriteString(const std::string& Section, const std::string& Ident,
     } catch (const ReplaceFailed&) {
         throw EIniFileException("Unable to write to " + FFileName);
     }
-}
-
-void TIniFile::WriteInteger(const std::string& Section, const std::string& Ident, int Value)
-{
-    WriteString(Section, Ident, std::to_string(Value));
 }

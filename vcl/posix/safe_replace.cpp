@@ -17,6 +17,8 @@
 #include <memory>
 #include <utility>
 
+#include "core/path_rules.h"
+
 namespace vcl::posix {
 
 namespace {
@@ -253,12 +255,6 @@ std::string FolderOf(const std::string& Path)
     return Path.substr(0, slash);
 }
 
-std::string NameOf(const std::string& Path)
-{
-    const std::size_t slash = Path.rfind('/');
-    return slash == std::string::npos ? Path : Path.substr(slash + 1);
-}
-
 std::string ResolveLinks(std::string Path)
 {
     for (int hops = 0; hops < 40; ++hops) {
@@ -328,7 +324,7 @@ std::size_t NewContent::Size() const
 
 void RemoveStaleTemporaries(const std::string& Target)
 {
-    const std::string name = NameOf(Target);
+    const std::string name = vcl::core::ExtractFileName(Target, "/");
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(FolderOf(Target).c_str()), ::closedir);
     if (!dir) return;  // a folder this user may not list keeps them
     const int folder = ::dirfd(dir.get());

@@ -44,7 +44,6 @@ private:
 };
 
 std::string FolderOf(const std::string& Path);
-std::string NameOf(const std::string& Path);
 
 // The file a chain of symbolic links ends at (Path itself when it is no
 // link), so that a linked file stays a link and the file it names changes.

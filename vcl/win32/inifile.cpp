@@ -2,14 +2,14 @@
 #include <string>
 #include <utility>
 
-#include "core/number_rule.h"
+#include "core/ini_codec.h"
 #include "vcl/inifiles.h"
 #include "vcl/sysutils.h"
 #include "win32_backend.h"
 
 namespace {
 // The program reads values through a buffer of this many characters.
-constexpr DWORD ValueBufferSize = 2048;
+constexpr auto ValueBufferSize = static_cast<DWORD>(vcl::core::IniValueLimit + 1);
 }  // namespace
 
 // The profile functions keep nothing between calls.
@@ -30,20 +30,10 @@ std::string TIniFile::ReadString(const std::string& Section, const std::string& 
     return std::string(value, length);
 }
 
-int TIniFile::ReadInteger(const std::string& Section, const std::string& Ident, int Default) const
-{
-    return vcl::core::IniTextToInt(ReadString(Section, Ident, ""), Default);
-}
-
 void TIniFile::WriteString(const std::string& Section, const std::string& Ident,
                            const std::string& Value)
 {
     if (!WritePrivateProfileStringA(Section.c_str(), Ident.c_str(), Value.c_str(),
                                     FFileName.c_str()))
         throw EIniFileException("Unable to write to " + FFileName);
-}
-
-void TIniFile::WriteInteger(const std::string& Section, const std::string& Ident, int Value)
-{
-    WriteString(Section, Ident, std::to_string(Value));
 }
