@@ -15,17 +15,33 @@ ROUNDS = int(os.environ.get("ROUNDS", "20"))
 
 
 def answered(run, window, user, recorder, what):
-    """Clicks the copy's Zorpwell button until the copy has started an opener:
-    then it has handled every event the server sent it before the click.
-    Under heavy load a click went missing once in twenty rounds (cause not
-    found); the number of markers does not matter, so it is made again."""
+    """Clicks the copy's Zorpwell button until the copy has started one more
+    opener: then it has handled every event the server sent it before the
+    click. Under heavy load a click went missing once in twenty rounds (cause
+    not found), so it is made again."""
+    def from_run():
+        return sum(r.ppid == run.pid for r in recorder.requests())
+    seen = from_run()
+
     def opener_from_run():
-        if any(r.ppid == run.pid for r in recorder.requests()):
-            return True
         user.click(window, *centre("btnOpenZorpwell"))
-        return holds_within(lambda: any(r.ppid == run.pid for r in recorder.requests()), 5)
+        return holds_within(lambda: from_run() > seen, 5)
     wait_for(opener_from_run, f"{what}: the copy {run.pid} to handle a click", poll=0,
              explain=recorder.summary)
+
+
+def stands(run, window, place, user, recorder, what):
+    """Moves the copy's window to `place` until, after a click it has
+    handled, the window still stands there. A move made while the copy is
+    still placing its new window (within its first moments) can be undone by
+    that placement; a user is never that quick, a test on a loaded machine
+    is."""
+    def moved_and_seen():
+        window.move_outer(*place)
+        answered(run, window, user, recorder, what)
+        return window.outer_position() == place
+    wait_for(moved_and_seen, f"{what}: the copy {run.pid} to stay at {place}", poll=0,
+             explain=lambda: f"it stands at {window.outer_position()}")
 
 
 def test_two_copies_end_at_once(display, launcher, recorder, user, store):
@@ -40,11 +56,12 @@ def test_two_copies_end_at_once(display, launcher, recorder, user, store):
         b = app.start()
         wb = b.window(known=(wa,))
         places = {"A": (100 + round_, 120 + round_), "B": (500 + round_, 420 + round_)}
+        # Both move first: B opens over A's buttons until it is out of the way.
         wa.move_outer(*places["A"])
         wb.move_outer(*places["B"])
         # A click after its move shows each copy has seen where it stands.
-        for run, window in ((a, wa), (b, wb)):
-            answered(run, window, user, recorder, f"round {round_}")
+        stands(a, wa, places["A"], user, recorder, f"round {round_}")
+        stands(b, wb, places["B"], user, recorder, f"round {round_}")
         a.send(signal.SIGTERM)
         b.send(signal.SIGTERM)
         codes = a.wait_exit(), b.wait_exit()
