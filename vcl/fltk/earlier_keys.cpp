@@ -7,6 +7,12 @@
 // While a key that was down when the dialog appeared stays down, its presses
 // and the close requests the dialog gets are dropped. Modifiers do not count:
 // with Alt still held, a new press of F4 is a new close.
+//
+// The events come late on a busy machine, after the key has gone up. So the
+// server is asked to send a held key's auto-repeat as presses alone, and
+// its one release then says the key went up; and a close that comes within
+// one auto-repeat interval of a close already dropped is the same binding's
+// repeat, made before the key went up.
 #include "xlib.h"
 
 #include <FL/Fl.H>
@@ -35,6 +41,14 @@ EarlierKeysFilter::EarlierKeysFilter(Fl_Window& Dialog) : window(Dialog), previo
         const KeySym symbol = XkbKeycodeToKeysym(fl_display, static_cast<KeyCode>(code), 0, 0);
         if (IsModifierKey(symbol)) held[code / 8] &= static_cast<char>(~(1 << (code % 8)));
     }
+    unsigned delay = 0, interval = 0;
+    if (XkbGetAutoRepeatRate(fl_display, XkbUseCoreKbd, &delay, &interval))
+        repeatInterval = interval;
+    Bool detectable = False;
+    XkbGetDetectableAutoRepeat(fl_display, &detectable);
+    wasDetectable = detectable;
+    Bool supported = False;
+    detectableRepeat = XkbSetDetectableAutoRepeat(fl_display, True, &supported) && supported;
     Current = this;
     if (!previous) Fl::add_system_handler(Filter, nullptr);
 }
@@ -43,6 +57,20 @@ EarlierKeysFilter::~EarlierKeysFilter()
 {
     Current = previous;
     if (!previous) Fl::remove_system_handler(Filter);
+    if (detectableRepeat && !wasDetectable) {
+        Bool supported = False;
+        XkbSetDetectableAutoRepeat(fl_display, False, &supported);
+    }
+}
+
+bool EarlierKeysFilter::RepeatedClose(unsigned long Time)
+{
+    // A manager that gives no time (CurrentTime) leaves only the keyboard.
+    const bool repeat =
+        StillDown() || (Time != 0 && lastDroppedClose != 0 &&
+                        Time - lastDroppedClose <= repeatInterval + repeatInterval / 2);
+    if (repeat && Time != 0) lastDroppedClose = Time;
+    return repeat;
 }
 
 bool EarlierKeysFilter::StillDown()
@@ -65,14 +93,17 @@ bool EarlierKeysFilter::Drops(const void* Raw)
             return false;
         case KeyRelease: {
             if (!IsDown(held, Event.xkey.keycode)) return false;
-            // Auto-repeat comes as a release and a press while the key stays
-            // down; the toolkit would take the pair as one press, so the
-            // release goes too.
-            char now[32];
-            XQueryKeymap(fl_display, now);
-            if (IsDown(now, Event.xkey.keycode)) return true;
+            if (!detectableRepeat) {
+                // Auto-repeat comes as a release and a press while the key
+                // stays down; the toolkit would take the pair as one press,
+                // so the release goes too.
+                char now[32];
+                XQueryKeymap(fl_display, now);
+                if (IsDown(now, Event.xkey.keycode)) return true;
+            }
+            // The key went up. Its press was never the dialog's, nor is this.
             held[Event.xkey.keycode / 8] &= static_cast<char>(~(1 << (Event.xkey.keycode % 8)));
-            return false;
+            return true;
         }
         case KeyPress:
             // Whichever of the program's windows it reaches, the dialog is
@@ -83,7 +114,8 @@ bool EarlierKeysFilter::Drops(const void* Raw)
             static const Atom close = XInternAtom(fl_display, "WM_DELETE_WINDOW", False);
             return Event.xclient.window == fl_xid(&window) &&
                    Event.xclient.message_type == protocols &&
-                   static_cast<Atom>(Event.xclient.data.l[0]) == close && StillDown();
+                   static_cast<Atom>(Event.xclient.data.l[0]) == close &&
+                   RepeatedClose(static_cast<unsigned long>(Event.xclient.data.l[1]));
         }
         default:
             return false;

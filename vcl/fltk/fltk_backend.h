@@ -43,9 +43,15 @@ private:
     static int Filter(void* Event, void* Data);
     bool Drops(const void* Event);
     bool StillDown();
+    // Whether a close request made at Time repeats one already dropped.
+    bool RepeatedClose(unsigned long Time);
     Fl_Window& window;
     EarlierKeysFilter* previous;
     char held[32];
+    bool detectableRepeat = false;
+    bool wasDetectable = false;
+    unsigned long repeatInterval = 0;
+    unsigned long lastDroppedClose = 0;
 };
 
 // display_loss.cpp
