@@ -1,7 +1,7 @@
 """What the window manager is told about the three windows (main window,
 Information, error box), and what it makes of it under openbox: the
 program's class, the main window's icon name, the dialogs' type and owner,
-the frame's functions."""
+the frame's functions, and the manager's ping answered."""
 
 import pytest
 
@@ -15,6 +15,13 @@ def check_actions(window, what, has, lacks):
     actions = window.allowed_actions()
     assert has <= actions, f"{what}: {sorted(has - actions)} not among the allowed actions {sorted(actions)}"
     assert not lacks & actions, f"{what}: {sorted(lacks & actions)} among the allowed actions"
+
+
+def check_answers_pings(window):
+    """The manager may close the window and ping it, and the program answers
+    (a manager offers to end a program that does not)."""
+    assert {"WM_DELETE_WINDOW", "_NET_WM_PING"} <= set(window.atoms("WM_PROTOCOLS"))
+    window.ping()
 
 
 @pytest.fixture(scope="module")
@@ -35,6 +42,7 @@ def test_main_window(session):
     # openbox never lets the Motif hints take the minimise and maximise boxes
     # away (only move and resize), so only what it honours is checked.
     check_actions(main, "main window", {"MOVE", "RESIZE", "CLOSE"}, set())
+    check_answers_pings(main)
 
 
 def test_information_dialog(session, user):
@@ -51,6 +59,7 @@ def test_information_dialog(session, user):
         assert "_NET_WM_STATE_MODAL" in state and "_NET_WM_STATE_SKIP_TASKBAR" in state, \
             f"_NET_WM_STATE is {state}, expected modal and out of the taskbar"
         check_actions(dialog, "Information", *DIALOG_ONLY_MOVES_AND_CLOSES)
+        check_answers_pings(dialog)
     finally:
         user.key("Escape", to=dialog)
         run.wait_no_window(INFO_TITLE)
@@ -69,5 +78,6 @@ def test_error_box(session, user):
     assert box.transient_for() is None, \
         f"the error box belongs to 0x{box.transient_for() or 0:x} after its main window closed"
     check_actions(box, "error box", *DIALOG_ONLY_MOVES_AND_CLOSES)
+    check_answers_pings(box)
     user.key("Return", to=box)
     run.expect_exit_zero("after OK in the error box")

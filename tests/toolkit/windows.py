@@ -9,9 +9,11 @@ manager). Moves and
 resizes go through xdotool, whose `windowmove` places the client area.
 """
 
+import itertools
 from collections import namedtuple
 
 from Xlib import X, Xatom, error
+from Xlib.display import Display
 from Xlib.protocol import event
 
 from .waits import NotYet, holds_within, wait_for
@@ -21,6 +23,7 @@ Extents = namedtuple("Extents", "left right top bottom")
 
 NO_EXTENTS = Extents(0, 0, 0, 0)
 _GONE = (error.BadWindow, error.BadDrawable, error.BadMatch, error.BadValue)
+_PING_NUMBERS = itertools.count(1)
 
 
 class Window:
@@ -165,12 +168,42 @@ class Window:
                  f"the outer top-left of {self!r} at {x},{y}" + (f" ({what})" if what else ""),
                  explain=lambda: f"it is at {self.outer_position()}, frame {self.extents()}")
 
+    def ping(self):
+        """Sends the window the window manager's ping and waits for the
+        program's answer. The program answers once it has taken in every
+        event before the ping: its own placement of a new window is then
+        done, and a move made after the answer is the user's."""
+        number = next(_PING_NUMBERS)
+        listener = Display(self.server.name)
+        try:
+            root = listener.screen().root
+            root.change_attributes(event_mask=X.SubstructureNotifyMask)
+            listener.sync()
+            ping = self.server.atom("_NET_WM_PING")
+            message = event.ClientMessage(
+                window=self.x, client_type=self.server.atom("WM_PROTOCOLS"),
+                data=(32, [ping, number, self.id, 0, 0]))
+            self.x.send_event(message)
+            self.server.display.sync()
+
+            def answered():
+                while listener.pending_events():
+                    got = listener.next_event()
+                    if got.type == X.ClientMessage and list(got.data[1][:3]) == [ping, number, self.id]:
+                        return True
+                return False
+            wait_for(answered, f"{self!r} to answer a ping")
+        finally:
+            listener.close()
+
     def move_outer(self, x, y):
         """Moves the frame's top-left to x,y and waits until it stands there.
 
-        A move right after the window appeared can be undone by the program's
-        own placement after the map: the move is made again until it holds.
+        The move waits for the program's answer to a ping, so that its own
+        placement of a new window cannot undo the move.
         """
+        self.ping()
+
         def moved():
             e = self.extents()
             self.server.run("xdotool", "windowmove", str(self.id), str(x + e.left), str(y + e.top))

@@ -95,6 +95,10 @@ void SetManagerHints(unsigned long Id, WindowRole Role, unsigned long Owner);
 // created, in root coordinates.
 ScreenRect ShowTopLevel(Fl_Window& Window, WindowRole Role, unsigned long Owner);
 
+// manager_ping.cpp
+// Answers the window manager's pings from now on.
+void AnswerManagerPings();
+
 // accessibility_switch.cpp
 // Whether the session asks for accessibility (see docs/accessibility.md);
 // once the display is open.
@@ -121,6 +125,9 @@ ScreenRect ClientAreaOf(unsigned long Id);
 // far as it is known: as its placement knows it (published or measured),
 // else as published. False when nothing is known.
 bool ReadFrameExtents(Fl_Window& Window, FrameExtents& Extents);
+// Brings every placement still under way up to the server's present state,
+// as if an event had just arrived for each.
+void CatchUpPlacements();
 // Places a top-level window by its outer frame, as the design's windows are
 // placed, whatever the window manager's frame and rules: the client area is
 // sized and placed for the frame predicted before the map, then again once
@@ -145,10 +152,13 @@ public:
 
     // Follows the X events of the placed windows (an FLTK event handler).
     static int OnEvent(int Event);
+    // Takes in the window's present state, when its placement is under way.
+    void CatchUp();
 
 private:
     enum class Rule { Unknown, Static, NorthWest };
     void Handle();
+    void Update();
     void Settle();
     // The client area to ask for, for an outer frame, by the manager's rule.
     ScreenRect ClientRequest(const ScreenRect& Outer) const;

@@ -111,6 +111,8 @@ void SetManagerHints(unsigned long Id, WindowRole Role, unsigned long Owner)
         XDeleteProperty(fl_display, Id, AtomOf("_NET_WM_STATE"));
     }
     SetGroup(Id, owned ? Owner : Id);
+    Atom protocols[] = {AtomOf("WM_DELETE_WINDOW"), AtomOf("_NET_WM_PING")};
+    XSetWMProtocols(fl_display, Id, protocols, 2);
 }
 
 ScreenRect ShowTopLevel(Fl_Window& Window, WindowRole Role, unsigned long Owner)
@@ -118,6 +120,7 @@ ScreenRect ShowTopLevel(Fl_Window& Window, WindowRole Role, unsigned long Owner)
     // FLTK creates and maps the window in one call; the grab keeps the
     // manager from reading the window before the program's hints replace
     // the toolkit's.
+    AnswerManagerPings();
     ServerGrab grab;
     Window.show();
     SetManagerHints(fl_xid(&Window), Role, Owner);

@@ -126,6 +126,23 @@ void OuterPlacement::Handle()
     if (event.type != PropertyNotify && event.type != ConfigureNotify &&
         event.type != ReparentNotify)
         return;
+    Update();
+}
+
+void OuterPlacement::CatchUp()
+{
+    if (!settled && window.shown()) Update();
+}
+
+void CatchUpPlacements()
+{
+    for (OuterPlacement* placement : Following()) placement->CatchUp();
+}
+
+void OuterPlacement::Update()
+{
+    const unsigned long id = fl_xid(&window);
+    FrameExtents known;
     if (!mapped) {
         XWindowAttributes attributes;
         mapped =

@@ -1,0 +1,39 @@
+// The window manager's ping (_NET_WM_PING): a manager asks whether the
+// program still answers, to offer to end one that hangs. The answer goes
+// back to the root window once the program has taken in what the server
+// has now, so that the answer also says its windows stand where it put them.
+#include "xlib.h"
+
+#include <FL/Fl.H>
+#include <FL/x.H>
+
+#include "fltk_backend.h"
+
+namespace vcl::fltk {
+namespace {
+
+int AnswerPing(int)
+{
+    if (!fl_xevent || fl_xevent->type != ClientMessage) return 0;
+    XClientMessageEvent message = fl_xevent->xclient;
+    if (message.format != 32 ||
+        message.message_type != XInternAtom(fl_display, "WM_PROTOCOLS", False) ||
+        static_cast<Atom>(message.data.l[0]) != XInternAtom(fl_display, "_NET_WM_PING", False))
+        return 0;
+    CatchUpPlacements();
+    message.window = RootWindow(fl_display, fl_screen);
+    XSendEvent(fl_display, message.window, False, SubstructureNotifyMask | SubstructureRedirectMask,
+               reinterpret_cast<XEvent*>(&message));
+    XFlush(fl_display);
+    return 1;
+}
+
+}  // namespace
+
+void AnswerManagerPings()
+{
+    static const bool answering = (Fl::add_handler(AnswerPing), true);
+    (void)answering;
+}
+
+}  // namespace vcl::fltk
