@@ -4,9 +4,9 @@
 // lines separate from the next header or the end, or with "[Section]" CR LF
 // "Key=Value" CR LF appended (after a CR LF when the last line had no break).
 // Nothing else differs, a value read back is the value written, and writing it
-// again changes nothing.
+// again changes nothing. A UTF-16LE file is held to the same rule in its
+// characters.
 #include <cstdlib>
-#include <stdexcept>
 #include <string>
 
 #include "core/ini_codec.h"
@@ -16,16 +16,17 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
 {
     const fuzzinput::Access a = fuzzinput::Split(Data, Size);
-    if (vcl::core::IniIsUtf16(a.Bytes)) {
-        try {
-            vcl::core::IniAssign(a.Bytes, a.Section, a.Key, a.Value);
-        } catch (const std::invalid_argument&) {
-            return 0;
-        }
-        std::abort();  // a UTF-16 file must never be edited as bytes
-    }
     const std::string after = vcl::core::IniAssign(a.Bytes, a.Section, a.Key, a.Value);
-    if (!inicheck::CheckWrite(a.Bytes, after, a.Section, a.Key, a.Value).empty()) std::abort();
+    // A UTF-16LE file is edited in its characters: the rule holds for them,
+    // and the BOM and a last odd byte stay where they were.
+    const bool utf16 = vcl::core::IniIsUtf16(a.Bytes);
+    if (utf16 && (!vcl::core::IniIsUtf16(after) || after.size() % 2 != a.Bytes.size() % 2 ||
+                  (a.Bytes.size() % 2 == 1 && after.back() != a.Bytes.back())))
+        std::abort();
+    if (!inicheck::CheckWrite(inicheck::ReadableText(a.Bytes), inicheck::ReadableText(after),
+                              a.Section, a.Key, a.Value)
+             .empty())
+        std::abort();
     if (inicheck::ReadsBackAsIs(a.Value) &&
         vcl::core::IniAssign(after, a.Section, a.Key, a.Value) != after)
         std::abort();

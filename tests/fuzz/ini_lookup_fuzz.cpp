@@ -11,10 +11,11 @@
 
 namespace {
 
+// Bytes here are the characters a reader takes (a UTF-16LE file's already
+// turned into one byte each).
 std::optional<std::string> ReferenceLookup(const std::string& Bytes, const std::string& Section,
                                            const std::string& Key)
 {
-    if (vcl::core::IniIsUtf16(Bytes)) return std::nullopt;
     bool inSection = false;
     std::size_t start = 0;
     while (start < Bytes.size()) {
@@ -49,10 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     for (const char* section : fuzzinput::Sections) {
         const std::string key = fuzzinput::Keys[Data[0] % 5];
         const std::optional<std::string> value = vcl::core::IniLookup(bytes, section, key);
-        if (value != ReferenceLookup(bytes, section, key)) std::abort();
-        if (value && !vcl::core::IniIsUtf16(bytes) &&
-            vcl::core::IniAssign(bytes, section, key, *value) != bytes)
-            std::abort();
+        if (value != ReferenceLookup(inicheck::ReadableText(bytes), section, key)) std::abort();
+        if (value && vcl::core::IniAssign(bytes, section, key, *value) != bytes) std::abort();
     }
     return 0;
 }

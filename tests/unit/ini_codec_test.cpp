@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "ini_edit_check.h"
@@ -46,22 +45,25 @@ TEST(IniCodec, ReadsTheTable)
 }
 
 // write = exact (Windows writes exactly "after"), likely (Windows is expected
-// to), edit (only the edit rule is known: one line changed or inserted, or the
-// section appended, every other byte kept) or refused (a UTF-16 file).
+// to), windows (Windows writes "after", Wine rewrites the whole file) or edit (only the edit rule
+// is known: one line changed or inserted, or the section appended, every other byte kept). A
+// UTF-16LE file follows the rule in its characters.
 TEST(IniCodec, WritesTheTable)
 {
+    using inicheck::ReadableText;
     for (const Row& row : Cases()) {
         SCOPED_TRACE(row.at("name"));
         const std::string before = testdata::Unescape(row.at("input"));
-        if (row.at("write") == "refused") {
-            EXPECT_THROW(IniAssign(before, "Metrics", "Left", "-5"), std::invalid_argument);
-            continue;
-        }
         const std::string middle = IniAssign(before, "Metrics", "Left", "-5");
         const std::string after = IniAssign(middle, "Metrics", "Top", "7");
-        EXPECT_EQ(inicheck::CheckWrite(before, middle, "Metrics", "Left", "-5"), "");
-        EXPECT_EQ(inicheck::CheckWrite(middle, after, "Metrics", "Top", "7"), "");
-        if (row.at("write") == "exact" || row.at("write") == "likely") {
+        EXPECT_EQ(inicheck::CheckWrite(ReadableText(before), ReadableText(middle), "Metrics",
+                                       "Left", "-5"),
+                  "");
+        EXPECT_EQ(
+            inicheck::CheckWrite(ReadableText(middle), ReadableText(after), "Metrics", "Top", "7"),
+            "");
+        const std::string& write = row.at("write");
+        if (write == "exact" || write == "likely" || write == "windows") {
             EXPECT_EQ(after, testdata::Unescape(row.at("after")));
         }
         // Every other value of the file reads as before.
@@ -232,10 +234,49 @@ TEST(IniCodec, Utf16)
         SCOPED_TRACE(testing::PrintToString(c.Bytes));
         EXPECT_EQ(vcl::core::IniIsUtf16(c.Bytes), c.Utf16);
     }
-    // Read as ANSI bytes, a UTF-16 file could seem to hold an ASCII key.
+}
+
+// A UTF-16LE file is read and written in its characters, never as bytes.
+TEST(IniCodec, Utf16EditsCharacters)
+{
+    const auto wide = [](const std::string& Text) {
+        std::string bytes = "\xFF\xFE";
+        for (const char c : Text) bytes += std::string{c, '\0'};
+        return bytes;
+    };
+    // Read as bytes, these would seem to hold [Metrics] and Left=1; as UTF-16
+    // they are other characters, and 23 bytes leave one odd byte at the end.
     const std::string tricky = "\xFF\xFE\r\n[Metrics]\r\nLeft=1\r\n";
     EXPECT_EQ(IniLookup(tricky, "Metrics", "Left"), std::nullopt);
-    EXPECT_THROW(IniAssign(tricky, "Metrics", "Left", "2"), std::invalid_argument);
+    EXPECT_EQ(IniAssign(tricky, "Metrics", "Left", "2"),
+              tricky.substr(0, 22) + wide("\r\n[Metrics]\r\nLeft=2\r\n").substr(2) + "\n");
+
+    const struct {
+        std::string Name, Before, Key, Value, After;
+    } cases[] = {
+        {"value replaced in place", wide("[Metrics]\r\nLeft=1\r\nTop=2\r\n"), "Left", "-123",
+         wide("[Metrics]\r\nLeft=-123\r\nTop=2\r\n")},
+        {"key inserted at the end of its section", wide("[Metrics]\nLeft=1\n[B]\nC=D"), "Top", "7",
+         wide("[Metrics]\nLeft=1\nTop=7\r\n[B]\nC=D")},
+        {"an odd last byte stays last", wide("[Metrics]\r\nLeft=1") + "X", "Top", "7",
+         wide("[Metrics]\r\nLeft=1\r\nTop=7\r\n") + "X"},
+        {"names match without regard to case", wide("[mETRICS]\r\nleft = 1 \r\n"), "Left", "5",
+         wide("[mETRICS]\r\nleft = 5 \r\n")},
+        {"8-bit text goes in as Latin-1", wide("[Metrics]\r\n"), "Name", "caf\xE9",
+         wide("[Metrics]\r\nName=caf\xE9\r\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(IniAssign(c.Before, "Metrics", c.Key, c.Value), c.After);
+        EXPECT_EQ(IniLookup(c.After, "Metrics", c.Key), c.Value);
+    }
+
+    // Characters beyond Latin-1 read as '?' and are kept unit for unit.
+    const std::string other = std::string("\xFF\xFE[\0M\0]\0\n\0N\0=\0\xAC\x20\x5B\x0A\n\0", 20);
+    EXPECT_EQ(IniLookup(other, "M", "N"), "??");
+    EXPECT_EQ(IniAssign(other, "M", "Top", "7"), other + std::string("T\0o\0p\0=\0"
+                                                                     "7\0\r\0\n\0",
+                                                                     14));
 }
 
 // The checker itself must reject what a broken writer would do.

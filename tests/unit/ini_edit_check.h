@@ -13,6 +13,21 @@
 
 namespace inicheck {
 
+// A UTF-16LE file's characters, one byte each, as a reader takes them: the
+// Latin-1 range as itself, any other character as '?'. The BOM and a last odd
+// byte are no characters. Other bytes are returned as they are.
+inline std::string ReadableText(const std::string& Bytes)
+{
+    if (!vcl::core::IniIsUtf16(Bytes)) return Bytes;
+    std::string text;
+    for (std::size_t i = 2; i + 1 < Bytes.size(); i += 2) {
+        const unsigned unit =
+            static_cast<unsigned char>(Bytes[i]) + 256u * static_cast<unsigned char>(Bytes[i + 1]);
+        text += unit < 256 ? static_cast<char>(unit) : '?';
+    }
+    return text;
+}
+
 inline bool Blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\r'; }
 
 inline std::string Trimmed(const std::string& S)

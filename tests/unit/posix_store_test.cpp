@@ -245,7 +245,9 @@ TEST_F(Store, Reads)
         // The Windows program reads 2047 characters: the number never reaches 319.
         {"value cut", "[Metrics]\r\nLeft=" + zeros3000 + "\r\n", std::string(2047, '0'), 0},
         {"value just fits", "[Metrics]\r\nLeft=" + zeros2047 + "\r\n", zeros2047, 319},
-        {"UTF-16", Utf16(Canonical), "<DEF>", -1},
+        {"UTF-16LE", Utf16(Canonical), "319", 319},
+        {"UTF-16LE, the key in another section", Utf16("[Other]\r\nLeft=1\r\n"), "<DEF>", -1},
+        {"UTF-16BE is bytes", "\xFE\xFF" + Utf16(Canonical).substr(2), "<DEF>", -1},
     };
     const std::string path = At("DivIrozovo.INI");
     for (const auto& c : cases) {
@@ -338,16 +340,6 @@ TEST_F(Store, RefusedWritesChangeNothing)
              WriteBytes(At("plain"), "x");
              return At("plain/a.INI");
          }},
-        {"UTF-16 file",
-         [&] {
-             WriteBytes(At("a.INI"), Utf16(Canonical));
-             return At("a.INI");
-         }},
-        {"UTF-16 file, empty",
-         [&] {
-             WriteBytes(At("a.INI"), "\xFF\xFE");
-             return At("a.INI");
-         }},
         {"FIFO",
          [&] {
              ::mkfifo(At("a.INI").c_str(), 0666);
@@ -367,6 +359,35 @@ TEST_F(Store, RefusedWritesChangeNothing)
         const Snapshot before = Take(FDir);
         EXPECT_EQ(ExpectRefusal(path), 0);
         EXPECT_EQ(Take(FDir), before);
+    }
+}
+
+// A UTF-16LE file is written in UTF-16LE: its BOM and every character other
+// than the values written stay.
+TEST_F(Store, Utf16FileStaysUtf16)
+{
+    const std::string path = At("DivIrozovo.INI");
+    const struct {
+        std::string Name, Before, After;
+    } cases[] = {
+        {"the BOM alone", "\xFF\xFE", Utf16("[Metrics]\r\nLeft=-5\r\nTop=7\r\n")},
+        {"the position", Utf16(Canonical), Utf16("[Metrics]\r\nLeft=-5\r\nTop=7\r\n")},
+        {"other characters",
+         Utf16("[Other]\r\nName=") + std::string("\xAC\x20\xE9\0", 4) +
+             Utf16("\r\n[Metrics]\r\nLeft=1\r\n").substr(2),
+         Utf16("[Other]\r\nName=") + std::string("\xAC\x20\xE9\0", 4) +
+             Utf16("\r\n[Metrics]\r\nLeft=-5\r\nTop=7\r\n").substr(2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteBytes(path, c.Before, 0640);
+        TIniFile ini(path);
+        ini.WriteInteger("Metrics", "Left", -5);
+        ini.WriteInteger("Metrics", "Top", 7);
+        EXPECT_EQ(ReadBytes(path), c.After);
+        EXPECT_EQ(ModeOf(path), 0640u);
+        EXPECT_EQ(TIniFile(path).ReadInteger("Metrics", "Left", 0), -5);
+        EXPECT_EQ(TIniFile(path).ReadInteger("Metrics", "Top", 0), 7);
     }
 }
 

@@ -91,6 +91,7 @@ TEST_P(ProfileFile, WritesAsTheTableSays)
 {
     const Row& row = GetParam();
     const std::string& write = row.at("write");
+    // "edit" and "windows" rows: Wine rewrites the whole file where Windows edits it.
     if (write != "exact" && write != "likely")
         GTEST_SKIP() << "Wine rewrites the whole file where Windows edits it";
     TempFile file(row.at("name") + "-write");

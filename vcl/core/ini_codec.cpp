@@ -3,8 +3,8 @@
 #include "core/ini_codec.h"
 
 #include <cstddef>
-#include <stdexcept>
 #include <string_view>
+#include <utility>
 
 namespace vcl::core {
 
@@ -150,29 +150,46 @@ std::string Unquoted(const std::string& Bytes, const Line& L)
     return Bytes.substr(begin, end - begin);
 }
 
-}  // namespace
-
-bool IniIsUtf16(const std::string& Bytes)
+// A UTF-16LE file as the profile functions see it: one character a byte, in
+// an 8-bit code page. The Latin-1 range maps to itself, so that an 8-bit value
+// written into the file reads back as it was; every other character is '?',
+// which no name of the program holds. Each byte stands for the two at
+// 2 + 2 * its offset, so an edit found here is made on the file's own
+// characters. A last odd byte is no character.
+std::string Narrowed(const std::string& Bytes)
 {
-    return Bytes.size() >= 2 && Bytes[0] == '\xFF' && Bytes[1] == '\xFE';
+    std::string narrow;
+    narrow.reserve(Bytes.size() / 2);
+    for (std::size_t i = 2; i + 1 < Bytes.size(); i += 2) {
+        const unsigned unit = static_cast<unsigned char>(Bytes[i]) |
+                              static_cast<unsigned>(static_cast<unsigned char>(Bytes[i + 1])) << 8;
+        narrow += unit <= 0xFF ? static_cast<char>(unit) : '?';
+    }
+    return narrow;
 }
 
-std::optional<std::string> IniLookup(const std::string& Bytes, const std::string& Section,
-                                     const std::string& Key)
+std::string Widened(const std::string& Text)
 {
-    // A UTF-16 file is treated as unreadable: every value is missing.
-    if (IniIsUtf16(Bytes)) return std::nullopt;
+    std::string wide;
+    wide.reserve(Text.size() * 2);
+    for (const char c : Text) {
+        wide += c;
+        wide += '\0';
+    }
+    return wide;
+}
+
+std::optional<std::string> Lookup(const std::string& Bytes, const std::string& Section,
+                                  const std::string& Key)
+{
     const Place place = Find(Bytes, Section, Key);
     if (!place.KeyFound) return std::nullopt;
     return Unquoted(Bytes, place.KeyLine);
 }
 
-std::optional<IniSplice> IniAssignment(const std::string& Bytes, const std::string& Section,
-                                       const std::string& Key, const std::string& Value)
+std::optional<IniSplice> Assignment(const std::string& Bytes, const std::string& Section,
+                                    const std::string& Key, const std::string& Value)
 {
-    // Editing UTF-16 text as bytes would corrupt it.
-    if (IniIsUtf16(Bytes)) throw std::invalid_argument("cannot edit a UTF-16 settings file");
-
     const Place place = Find(Bytes, Section, Key);
     if (!place.SectionFound) {
         std::string added = "[" + Section + "]\r\n" + Key + "=" + Value + "\r\n";
@@ -188,6 +205,29 @@ std::optional<IniSplice> IniAssignment(const std::string& Bytes, const std::stri
     std::string added = Key + "=" + Value + "\r\n";
     if (place.InsertNeedsBreak) added = "\r\n" + added;
     return IniSplice{place.InsertAt, 0, std::move(added)};
+}
+
+}  // namespace
+
+bool IniIsUtf16(const std::string& Bytes)
+{
+    return Bytes.size() >= 2 && Bytes[0] == '\xFF' && Bytes[1] == '\xFE';
+}
+
+std::optional<std::string> IniLookup(const std::string& Bytes, const std::string& Section,
+                                     const std::string& Key)
+{
+    if (IniIsUtf16(Bytes)) return Lookup(Narrowed(Bytes), Section, Key);
+    return Lookup(Bytes, Section, Key);
+}
+
+std::optional<IniSplice> IniAssignment(const std::string& Bytes, const std::string& Section,
+                                       const std::string& Key, const std::string& Value)
+{
+    if (!IniIsUtf16(Bytes)) return Assignment(Bytes, Section, Key, Value);
+    std::optional<IniSplice> change = Assignment(Narrowed(Bytes), Section, Key, Value);
+    if (!change) return std::nullopt;
+    return IniSplice{2 + 2 * change->Offset, 2 * change->Removed, Widened(change->Inserted)};
 }
 
 std::string IniAssign(const std::string& Bytes, const std::string& Section, const std::string& Key,

@@ -150,7 +150,5 @@ void TIniFile::WriteString(const std::string& Section, const std::string& Ident,
         FImpl->Save(FFileName, Section, Ident, Value);
     } catch (const ReplaceFailed&) {
         throw EIniFileException("Unable to write to " + FFileName);
-    } catch (const std::invalid_argument&) {
-        throw EIniFileException("Unable to write to " + FFileName);
     }
 }
