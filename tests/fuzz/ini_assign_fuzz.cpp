@@ -5,7 +5,7 @@
 // "Key=Value" CR LF appended (after a CR LF when the last line had no break).
 // Nothing else differs, a value read back is the value written, and writing it
 // again changes nothing. A UTF-16LE file is held to the same rule in its
-// characters.
+// characters, and keeps its BOM and a last odd byte.
 #include <cstdlib>
 #include <string>
 
@@ -17,16 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 {
     const fuzzinput::Access a = fuzzinput::Split(Data, Size);
     const std::string after = vcl::core::IniAssign(a.Bytes, a.Section, a.Key, a.Value);
-    // A UTF-16LE file is edited in its characters: the rule holds for them,
-    // and the BOM and a last odd byte stay where they were.
-    const bool utf16 = vcl::core::IniIsUtf16(a.Bytes);
-    if (utf16 && (!vcl::core::IniIsUtf16(after) || after.size() % 2 != a.Bytes.size() % 2 ||
-                  (a.Bytes.size() % 2 == 1 && after.back() != a.Bytes.back())))
-        std::abort();
-    if (!inicheck::CheckWrite(inicheck::ReadableText(a.Bytes), inicheck::ReadableText(after),
-                              a.Section, a.Key, a.Value)
-             .empty())
-        std::abort();
+    if (!inicheck::CheckWrite(a.Bytes, after, a.Section, a.Key, a.Value).empty()) std::abort();
     if (inicheck::ReadsBackAsIs(a.Value) &&
         vcl::core::IniAssign(after, a.Section, a.Key, a.Value) != after)
         std::abort();

@@ -38,6 +38,8 @@ TEST(IniCodec, ReadsTheTable)
 {
     for (const Row& row : Cases()) {
         SCOPED_TRACE(row.at("name"));
+        const std::string& read = row.at("read");
+        EXPECT_TRUE(read == "observed" || read == "windows" || read == "chosen") << read;
         const std::string bytes = testdata::Unescape(row.at("input"));
         EXPECT_EQ(IniLookup(bytes, "Metrics", "Left"), Expected(row.at("left")));
         EXPECT_EQ(IniLookup(bytes, "Metrics", "Top"), Expected(row.at("top")));
@@ -50,21 +52,18 @@ TEST(IniCodec, ReadsTheTable)
 // UTF-16LE file follows the rule in its characters.
 TEST(IniCodec, WritesTheTable)
 {
-    using inicheck::ReadableText;
     for (const Row& row : Cases()) {
         SCOPED_TRACE(row.at("name"));
         const std::string before = testdata::Unescape(row.at("input"));
         const std::string middle = IniAssign(before, "Metrics", "Left", "-5");
         const std::string after = IniAssign(middle, "Metrics", "Top", "7");
-        EXPECT_EQ(inicheck::CheckWrite(ReadableText(before), ReadableText(middle), "Metrics",
-                                       "Left", "-5"),
-                  "");
-        EXPECT_EQ(
-            inicheck::CheckWrite(ReadableText(middle), ReadableText(after), "Metrics", "Top", "7"),
-            "");
+        EXPECT_EQ(inicheck::CheckWrite(before, middle, "Metrics", "Left", "-5"), "");
+        EXPECT_EQ(inicheck::CheckWrite(middle, after, "Metrics", "Top", "7"), "");
         const std::string& write = row.at("write");
         if (write == "exact" || write == "likely" || write == "windows") {
             EXPECT_EQ(after, testdata::Unescape(row.at("after")));
+        } else {
+            EXPECT_EQ(write, "edit");
         }
         // Every other value of the file reads as before.
         EXPECT_EQ(IniLookup(after, "Other", "A"), IniLookup(before, "Other", "A"));
@@ -309,6 +308,41 @@ TEST(IniEditCheck, RejectsBadEdits)
         inicheck::CheckWrite(before, "[Metrics]\r\nLeft=1\r\n; note\r\nTop=7\r\n[Other]\r\nA=1\r\n",
                              "Metrics", "Top", "7"),
         "");
+}
+
+// In a UTF-16LE file the checker holds the rules to characters, none lost.
+TEST(IniEditCheck, RejectsBadUtf16Edits)
+{
+    const auto wide = [](const std::string& Text) {
+        std::string bytes;
+        for (const char c : Text) bytes += std::string{c, '\0'};
+        return bytes;
+    };
+    const std::string euro = "\xAC\x20";  // U+20AC, read as '?'
+    const std::string before =
+        "\xFF\xFE" + wide("[Metrics]\r\nLeft=1\r\n;") + euro + wide("\r\n") + "X";
+    const std::string good =
+        "\xFF\xFE" + wide("[Metrics]\r\nLeft=-5\r\n;") + euro + wide("\r\n") + "X";
+    ASSERT_EQ(inicheck::CheckWrite(before, good, "Metrics", "Left", "-5"), "");
+    const struct {
+        std::string Name, After, Value;
+    } bad[] = {
+        {"BOM dropped", good.substr(2), "-5"},
+        {"odd byte dropped", good.substr(0, good.size() - 1), "-5"},
+        {"odd byte moved", good.substr(0, good.size() - 3) + "X" + good.substr(good.size() - 3, 2),
+         "-5"},
+        {"character beyond Latin-1 made '?'",
+         "\xFF\xFE" + wide("[Metrics]\r\nLeft=-5\r\n;?\r\n") + "X", "-5"},
+        {"'?' written as another character",
+         "\xFF\xFE" + wide("[Metrics]\r\nLeft=") + euro + wide("5\r\n;") + euro + wide("\r\n") +
+             "X",
+         "?5"},
+        {"edited as bytes", before + "\r\n[Metrics]\r\nLeft=-5\r\n", "-5"},
+    };
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_NE(inicheck::CheckWrite(before, c.After, "Metrics", "Left", c.Value), "");
+    }
 }
 
 }  // namespace

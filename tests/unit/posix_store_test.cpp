@@ -29,13 +29,16 @@
 #include <utility>
 #include <vector>
 
+#include "core/ini_codec.h"
 #include "posix/safe_replace.h"
+#include "tsv.h"
 #include "vcl/inifiles.h"
 #include "vcl/sysutils.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using vcl::core::IniAssign;
 
 const std::string Canonical = "[Metrics]\r\nLeft=319\r\nTop=289\r\n";
 
@@ -377,6 +380,10 @@ TEST_F(Store, Utf16FileStaysUtf16)
              Utf16("\r\n[Metrics]\r\nLeft=1\r\n").substr(2),
          Utf16("[Other]\r\nName=") + std::string("\xAC\x20\xE9\0", 4) +
              Utf16("\r\n[Metrics]\r\nLeft=-5\r\nTop=7\r\n").substr(2)},
+        {"text that starts with FF FE", Utf16("\xFF\xFE"),
+         Utf16("\xFF\xFE\r\n[Metrics]\r\nLeft=-5\r\nTop=7\r\n")},
+        {"an odd last byte", Utf16(Canonical) + "\n",
+         Utf16("[Metrics]\r\nLeft=-5\r\nTop=7\r\n") + "\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -388,6 +395,34 @@ TEST_F(Store, Utf16FileStaysUtf16)
         EXPECT_EQ(ModeOf(path), 0640u);
         EXPECT_EQ(TIniFile(path).ReadInteger("Metrics", "Left", 0), -5);
         EXPECT_EQ(TIniFile(path).ReadInteger("Metrics", "Top", 0), 7);
+    }
+}
+
+// The file cases the Windows build's store runs on the system's profile
+// functions, here on this store: each reads as the table says, and the
+// position written (Left, then Top, as the program saves it) gives the
+// table's file where Windows' is known, and the codec's edit in every case.
+TEST_F(Store, FileCasesAsTheWindowsTableSays)
+{
+    const std::string path = At("DivIrozovo.INI");
+    for (const auto& row : testdata::ReadTable("ini_cases.tsv")) {
+        SCOPED_TRACE(row.at("name"));
+        const std::string before = testdata::Unescape(row.at("input"));
+        WriteBytes(path, before);
+        EXPECT_EQ(TIniFile(path).ReadString("Metrics", "Left", "<DEF>"),
+                  testdata::Unescape(row.at("left")));
+        EXPECT_EQ(TIniFile(path).ReadString("Metrics", "Top", "<DEF>"),
+                  testdata::Unescape(row.at("top")));
+        TIniFile ini(path);
+        ini.WriteInteger("Metrics", "Left", -5);
+        ini.WriteInteger("Metrics", "Top", 7);
+        const std::string after = ReadBytes(path);
+        EXPECT_EQ(after,
+                  IniAssign(IniAssign(before, "Metrics", "Left", "-5"), "Metrics", "Top", "7"));
+        const std::string& write = row.at("write");
+        if (write == "exact" || write == "likely" || write == "windows") {
+            EXPECT_EQ(after, testdata::Unescape(row.at("after")));
+        }
     }
 }
 

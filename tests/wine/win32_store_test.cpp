@@ -79,7 +79,10 @@ class ProfileFile : public testing::TestWithParam<Row> {};
 TEST_P(ProfileFile, ReadsAsTheTableSays)
 {
     const Row& row = GetParam();
-    if (row.at("read") != "observed") GTEST_SKIP() << "Wine reads this file otherwise than Windows";
+    const std::string& read = row.at("read");
+    if (read == "windows" || read == "chosen")
+        GTEST_SKIP() << "Wine reads this file otherwise than Windows, or Windows is not known";
+    ASSERT_EQ(read, "observed") << "unknown read class";
     TempFile file(row.at("name") + "-read");
     WriteBytes(file.Path(), testdata::Unescape(row.at("input")));
     const TIniFile ini(file.Path());
@@ -91,9 +94,9 @@ TEST_P(ProfileFile, WritesAsTheTableSays)
 {
     const Row& row = GetParam();
     const std::string& write = row.at("write");
-    // "edit" and "windows" rows: Wine rewrites the whole file where Windows edits it.
-    if (write != "exact" && write != "likely")
+    if (write == "edit" || write == "windows")
         GTEST_SKIP() << "Wine rewrites the whole file where Windows edits it";
+    ASSERT_TRUE(write == "exact" || write == "likely") << "unknown write class " << write;
     TempFile file(row.at("name") + "-write");
     WriteBytes(file.Path(), testdata::Unescape(row.at("input")));
     TIniFile ini(file.Path());
