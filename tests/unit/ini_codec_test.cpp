@@ -243,6 +243,8 @@ TEST(IniCodec, Utf16EditsCharacters)
         for (const char c : Text) bytes += std::string{c, '\0'};
         return bytes;
     };
+    const std::string bom = "\xFF\xFE";       // U+FEFF after the first two bytes
+    const std::string gurmukhi = "\x5B\x0A";  // U+0A5B, its bytes '[' and LF
     // Read as bytes, these would seem to hold [Metrics] and Left=1; as UTF-16
     // they are other characters, and 23 bytes leave one odd byte at the end.
     const std::string tricky = "\xFF\xFE\r\n[Metrics]\r\nLeft=1\r\n";
@@ -263,6 +265,20 @@ TEST(IniCodec, Utf16EditsCharacters)
          wide("[mETRICS]\r\nleft = 5 \r\n")},
         {"8-bit text goes in as Latin-1", wide("[Metrics]\r\n"), "Name", "caf\xE9",
          wide("[Metrics]\r\nName=caf\xE9\r\n")},
+        {"the BOM and an odd byte alone", "\xFF\xFEX", "Top", "7",
+         wide("[Metrics]\r\nTop=7\r\n") + "X"},
+        {"an odd last LF is no line break", wide("[Metrics]") + "\n", "Top", "7",
+         wide("[Metrics]\r\nTop=7\r\n") + "\n"},
+        {"a BOM further on is a character",
+         wide("[Metrics]\r\n") + bom + wide("Left=1\r\n").substr(2), "Left", "-5",
+         wide("[Metrics]\r\n") + bom + wide("Left=1\r\nLeft=-5\r\n").substr(2)},
+        // U+0A5B reads as '?', yet a '?' of a name or value is another character.
+        {"a name's '?' is no other character",
+         wide("[Metrics]\r\n") + gurmukhi + wide("=1\r\n").substr(2), "?", "2",
+         wide("[Metrics]\r\n") + gurmukhi + wide("=1\r\n?=2\r\n").substr(2)},
+        {"a value's '?' is written over another character",
+         wide("[Metrics]\r\nLeft=") + gurmukhi + wide("\r\n").substr(2), "Left", "?",
+         wide("[Metrics]\r\nLeft=?\r\n")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

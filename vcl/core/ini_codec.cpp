@@ -1,41 +1,120 @@
-// The profile format on raw bytes. Reading and writing share one line scanner
-// so that a write always edits the very line a read would take.
+// The profile format on a file's bytes. Reading and writing share one line
+// scanner so that a write always edits the very line a read would take.
 #include "core/ini_codec.h"
 
 #include <cstddef>
-#include <string_view>
-#include <utility>
+#include <string>
 
 namespace vcl::core {
 
 namespace {
 
+// The characters of a file, read in place. The line scanner below works on
+// either kind, so that a UTF-16LE file is read and written in its own
+// characters, never as bytes. Names and values are 8-bit text; a character is
+// compared with one byte of it as Latin-1, which is also how a byte goes into
+// a UTF-16LE file.
+
+// An 8-bit file: a character per byte.
+class ByteChars {
+public:
+    explicit ByteChars(const std::string& Bytes) : FBytes(Bytes) {}
+    std::size_t size() const { return FBytes.size(); }
+    unsigned operator[](std::size_t I) const { return static_cast<unsigned char>(FBytes[I]); }
+    std::size_t FindLf(std::size_t Start) const { return FBytes.find('\n', Start); }
+    // Where character I starts in the file.
+    std::size_t ByteAt(std::size_t I) const { return I; }
+    std::string Encoded(const std::string& Text) const { return Text; }
+    std::string Text(std::size_t Begin, std::size_t End) const
+    {
+        return FBytes.substr(Begin, End - Begin);
+    }
+
+private:
+    const std::string& FBytes;
+};
+
+// A UTF-16LE file: the 16-bit units after the BOM. A last odd byte is no
+// character, so every edit lands before it. A unit beyond Latin-1 reads as
+// '?' (the reader's text is 8-bit) but matches no byte of a name or value.
+class Utf16Chars {
+public:
+    explicit Utf16Chars(const std::string& Bytes) : FBytes(Bytes), FSize((Bytes.size() - 2) / 2) {}
+    std::size_t size() const { return FSize; }
+    unsigned operator[](std::size_t I) const
+    {
+        return static_cast<unsigned char>(FBytes[2 + 2 * I]) |
+               static_cast<unsigned>(static_cast<unsigned char>(FBytes[3 + 2 * I])) << 8;
+    }
+    std::size_t FindLf(std::size_t Start) const
+    {
+        for (std::size_t i = Start; i < FSize; ++i)
+            if ((*this)[i] == '\n') return i;
+        return std::string::npos;
+    }
+    std::size_t ByteAt(std::size_t I) const { return 2 + 2 * I; }
+    std::string Encoded(const std::string& Text) const
+    {
+        std::string wide;
+        wide.reserve(2 * Text.size());
+        for (const char c : Text) {
+            wide += c;
+            wide += '\0';
+        }
+        return wide;
+    }
+    std::string Text(std::size_t Begin, std::size_t End) const
+    {
+        std::string text;
+        text.reserve(End - Begin);
+        for (std::size_t i = Begin; i < End; ++i) {
+            const unsigned unit = (*this)[i];
+            text += unit <= 0xFF ? static_cast<char>(unit) : '?';
+        }
+        return text;
+    }
+
+private:
+    const std::string& FBytes;
+    std::size_t FSize;
+};
+
+unsigned Latin1(char c) { return static_cast<unsigned char>(c); }
+
 // CR counts as a blank so that CR LF, CR CR LF and a lone CR at the end of
 // the file all end a line's text the same way.
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\r'; }
+bool IsBlank(unsigned c) { return c == ' ' || c == '\t' || c == '\v' || c == '\r'; }
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+unsigned LowerAscii(unsigned c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
 
-bool SameName(std::string_view A, std::string_view B)
+// Characters [Begin, End) spell Text, or spell it but for ASCII case.
+template <class Chars>
+bool Spells(const Chars& C, std::size_t Begin, std::size_t End, const std::string& Text,
+            bool IgnoreCase)
 {
-    if (A.size() != B.size()) return false;
-    for (std::size_t i = 0; i < A.size(); ++i)
-        if (LowerAscii(A[i]) != LowerAscii(B[i])) return false;
+    if (End - Begin != Text.size()) return false;
+    for (std::size_t i = 0; i < Text.size(); ++i) {
+        const unsigned a = C[Begin + i];
+        const unsigned b = Latin1(Text[i]);
+        if (IgnoreCase ? LowerAscii(a) != LowerAscii(b) : a != b) return false;
+    }
     return true;
 }
 
 // Positions [Begin, End) with blanks removed at both ends.
-void Trim(const std::string& Bytes, std::size_t& Begin, std::size_t& End)
+template <class Chars>
+void Trim(const Chars& C, std::size_t& Begin, std::size_t& End)
 {
-    while (Begin < End && IsBlank(Bytes[Begin])) ++Begin;
-    while (End > Begin && IsBlank(Bytes[End - 1])) --End;
+    while (Begin < End && IsBlank(C[Begin])) ++Begin;
+    while (End > Begin && IsBlank(C[End - 1])) --End;
 }
 
-// The first C in [Begin, End), or End.
-std::size_t FindIn(const std::string& Bytes, char C, std::size_t Begin, std::size_t End)
+// The first Ch in [Begin, End), or End.
+template <class Chars>
+std::size_t FindIn(const Chars& C, unsigned Ch, std::size_t Begin, std::size_t End)
 {
     for (std::size_t i = Begin; i < End; ++i)
-        if (Bytes[i] == C) return i;
+        if (C[i] == Ch) return i;
     return End;
 }
 
@@ -43,7 +122,7 @@ enum class LineKind { Blank, Comment, Header, Key, Other };
 
 // One line of the file: everything up to its LF.
 struct Line {
-    std::size_t Next = 0;   // first byte of the following line
+    std::size_t Next = 0;   // first character of the following line
     bool HasBreak = false;  // ended by LF (the last line may not be)
     LineKind Kind = LineKind::Blank;
     std::size_t NameBegin = 0;  // section or key name, trimmed
@@ -52,28 +131,29 @@ struct Line {
     std::size_t ValueEnd = 0;
 };
 
-Line ReadLine(const std::string& Bytes, std::size_t Start)
+template <class Chars>
+Line ReadLine(const Chars& C, std::size_t Start)
 {
     Line line;
-    const std::size_t lf = Bytes.find('\n', Start);
-    const std::size_t end = lf == std::string::npos ? Bytes.size() : lf;
+    const std::size_t lf = C.FindLf(Start);
+    const std::size_t end = lf == std::string::npos ? C.size() : lf;
     line.HasBreak = lf != std::string::npos;
     line.Next = line.HasBreak ? lf + 1 : end;
 
     std::size_t begin = Start;
     std::size_t textEnd = end;
-    Trim(Bytes, begin, textEnd);
+    Trim(C, begin, textEnd);
     if (begin == textEnd) return line;
 
-    if (Bytes[begin] == ';') {
+    if (C[begin] == ';') {
         line.Kind = LineKind::Comment;
-    } else if (Bytes[begin] == '[') {
+    } else if (C[begin] == '[') {
         line.Kind = LineKind::Header;
         line.NameBegin = begin + 1;
-        line.NameEnd = FindIn(Bytes, ']', begin + 1, textEnd);
-        Trim(Bytes, line.NameBegin, line.NameEnd);
+        line.NameEnd = FindIn(C, ']', begin + 1, textEnd);
+        Trim(C, line.NameBegin, line.NameEnd);
     } else {
-        const std::size_t eq = FindIn(Bytes, '=', begin, textEnd);
+        const std::size_t eq = FindIn(C, '=', begin, textEnd);
         if (eq == textEnd) {
             line.Kind = LineKind::Other;
             return line;
@@ -81,17 +161,18 @@ Line ReadLine(const std::string& Bytes, std::size_t Start)
         line.Kind = LineKind::Key;
         line.NameBegin = begin;
         line.NameEnd = eq;
-        Trim(Bytes, line.NameBegin, line.NameEnd);
+        Trim(C, line.NameBegin, line.NameEnd);
         line.ValueBegin = eq + 1;
         line.ValueEnd = textEnd;
-        Trim(Bytes, line.ValueBegin, line.ValueEnd);
+        Trim(C, line.ValueBegin, line.ValueEnd);
     }
     return line;
 }
 
-std::string_view Name(const std::string& Bytes, const Line& L)
+template <class Chars>
+bool HasName(const Chars& C, const Line& L, const std::string& Name)
 {
-    return std::string_view(Bytes).substr(L.NameBegin, L.NameEnd - L.NameBegin);
+    return Spells(C, L.NameBegin, L.NameEnd, Name, true);
 }
 
 // What the scan of the first section named Section found.
@@ -103,15 +184,16 @@ struct Place {
     bool InsertNeedsBreak = false;
 };
 
-Place Find(const std::string& Bytes, const std::string& Section, const std::string& Key)
+template <class Chars>
+Place Find(const Chars& C, const std::string& Section, const std::string& Key)
 {
     Place place;
     std::size_t pos = 0;
     // Lines before the first header belong to no section and are skipped.
-    while (pos < Bytes.size()) {
-        const Line line = ReadLine(Bytes, pos);
+    while (pos < C.size()) {
+        const Line line = ReadLine(C, pos);
         pos = line.Next;
-        if (line.Kind == LineKind::Header && SameName(Name(Bytes, line), Section)) {
+        if (line.Kind == LineKind::Header && HasName(C, line, Section)) {
             place.SectionFound = true;
             place.InsertAt = line.Next;
             place.InsertNeedsBreak = !line.HasBreak;
@@ -120,11 +202,11 @@ Place Find(const std::string& Bytes, const std::string& Section, const std::stri
     }
     if (!place.SectionFound) return place;
 
-    while (pos < Bytes.size()) {
-        const Line line = ReadLine(Bytes, pos);
+    while (pos < C.size()) {
+        const Line line = ReadLine(C, pos);
         pos = line.Next;
         if (line.Kind == LineKind::Header) break;
-        if (line.Kind == LineKind::Key && SameName(Name(Bytes, line), Key)) {
+        if (line.Kind == LineKind::Key && HasName(C, line, Key)) {
             place.KeyFound = true;
             place.KeyLine = line;
             return place;
@@ -137,74 +219,64 @@ Place Find(const std::string& Bytes, const std::string& Section, const std::stri
     return place;
 }
 
-bool IsQuote(char c) { return c == '"' || c == '\''; }
+bool IsQuote(unsigned c) { return c == '"' || c == '\''; }
 
-std::string Unquoted(const std::string& Bytes, const Line& L)
+// The key line's value without one outer pair of matching quotes.
+template <class Chars>
+void Unquote(const Chars& C, const Line& L, std::size_t& Begin, std::size_t& End)
 {
-    std::size_t begin = L.ValueBegin;
-    std::size_t end = L.ValueEnd;
-    if (end - begin >= 2 && IsQuote(Bytes[begin]) && Bytes[end - 1] == Bytes[begin]) {
-        ++begin;
-        --end;
+    Begin = L.ValueBegin;
+    End = L.ValueEnd;
+    if (End - Begin >= 2 && IsQuote(C[Begin]) && C[End - 1] == C[Begin]) {
+        ++Begin;
+        --End;
     }
-    return Bytes.substr(begin, end - begin);
 }
 
-// A UTF-16LE file as the profile functions see it: one character a byte, in
-// an 8-bit code page. The Latin-1 range maps to itself, so that an 8-bit value
-// written into the file reads back as it was; every other character is '?',
-// which no name of the program holds. Each byte stands for the two at
-// 2 + 2 * its offset, so an edit found here is made on the file's own
-// characters. A last odd byte is no character.
-std::string Narrowed(const std::string& Bytes)
-{
-    std::string narrow;
-    narrow.reserve(Bytes.size() / 2);
-    for (std::size_t i = 2; i + 1 < Bytes.size(); i += 2) {
-        const unsigned unit = static_cast<unsigned char>(Bytes[i]) |
-                              static_cast<unsigned>(static_cast<unsigned char>(Bytes[i + 1])) << 8;
-        narrow += unit <= 0xFF ? static_cast<char>(unit) : '?';
-    }
-    return narrow;
-}
-
-std::string Widened(const std::string& Text)
-{
-    std::string wide;
-    wide.reserve(Text.size() * 2);
-    for (const char c : Text) {
-        wide += c;
-        wide += '\0';
-    }
-    return wide;
-}
-
-std::optional<std::string> Lookup(const std::string& Bytes, const std::string& Section,
+template <class Chars>
+std::optional<std::string> Lookup(const Chars& C, const std::string& Section,
                                   const std::string& Key)
 {
-    const Place place = Find(Bytes, Section, Key);
+    const Place place = Find(C, Section, Key);
     if (!place.KeyFound) return std::nullopt;
-    return Unquoted(Bytes, place.KeyLine);
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    Unquote(C, place.KeyLine, begin, end);
+    return C.Text(begin, end);
 }
 
-std::optional<IniSplice> Assignment(const std::string& Bytes, const std::string& Section,
+// The change in characters: Removed at Offset replaced by the 8-bit text
+// Inserted, then put in the file's own bytes.
+template <class Chars>
+IniSplice Splice(const Chars& C, std::size_t Offset, std::size_t Removed,
+                 const std::string& Inserted)
+{
+    const std::size_t at = C.ByteAt(Offset);
+    return IniSplice{at, C.ByteAt(Offset + Removed) - at, C.Encoded(Inserted)};
+}
+
+template <class Chars>
+std::optional<IniSplice> Assignment(const Chars& C, const std::string& Section,
                                     const std::string& Key, const std::string& Value)
 {
-    const Place place = Find(Bytes, Section, Key);
+    const Place place = Find(C, Section, Key);
     if (!place.SectionFound) {
         std::string added = "[" + Section + "]\r\n" + Key + "=" + Value + "\r\n";
-        if (!Bytes.empty() && Bytes.back() != '\n') added = "\r\n" + added;
-        return IniSplice{Bytes.size(), 0, std::move(added)};
+        if (C.size() > 0 && C[C.size() - 1] != '\n') added = "\r\n" + added;
+        return Splice(C, C.size(), 0, added);
     }
     if (place.KeyFound) {
         // The value as read decides equality, so a quoted equal value stays too.
-        if (Unquoted(Bytes, place.KeyLine) == Value) return std::nullopt;
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        Unquote(C, place.KeyLine, begin, end);
+        if (Spells(C, begin, end, Value, false)) return std::nullopt;
         const Line& line = place.KeyLine;
-        return IniSplice{line.ValueBegin, line.ValueEnd - line.ValueBegin, Value};
+        return Splice(C, line.ValueBegin, line.ValueEnd - line.ValueBegin, Value);
     }
     std::string added = Key + "=" + Value + "\r\n";
     if (place.InsertNeedsBreak) added = "\r\n" + added;
-    return IniSplice{place.InsertAt, 0, std::move(added)};
+    return Splice(C, place.InsertAt, 0, added);
 }
 
 }  // namespace
@@ -217,17 +289,15 @@ bool IniIsUtf16(const std::string& Bytes)
 std::optional<std::string> IniLookup(const std::string& Bytes, const std::string& Section,
                                      const std::string& Key)
 {
-    if (IniIsUtf16(Bytes)) return Lookup(Narrowed(Bytes), Section, Key);
-    return Lookup(Bytes, Section, Key);
+    if (IniIsUtf16(Bytes)) return Lookup(Utf16Chars(Bytes), Section, Key);
+    return Lookup(ByteChars(Bytes), Section, Key);
 }
 
 std::optional<IniSplice> IniAssignment(const std::string& Bytes, const std::string& Section,
                                        const std::string& Key, const std::string& Value)
 {
-    if (!IniIsUtf16(Bytes)) return Assignment(Bytes, Section, Key, Value);
-    std::optional<IniSplice> change = Assignment(Narrowed(Bytes), Section, Key, Value);
-    if (!change) return std::nullopt;
-    return IniSplice{2 + 2 * change->Offset, 2 * change->Removed, Widened(change->Inserted)};
+    if (IniIsUtf16(Bytes)) return Assignment(Utf16Chars(Bytes), Section, Key, Value);
+    return Assignment(ByteChars(Bytes), Section, Key, Value);
 }
 
 std::string IniAssign(const std::string& Bytes, const std::string& Section, const std::string& Key,

@@ -12,11 +12,13 @@ namespace vcl::core {
 // 2048 characters including the terminating NUL).
 constexpr std::size_t IniValueLimit = 2047;
 
-// True for bytes the profile functions treat as UTF-16LE (they start with
-// FF FE). Such a file is read and written in its own characters: names and
-// values as 8-bit text (Latin-1; other characters read as '?'), every edit
-// made in UTF-16LE, the BOM and every other character kept. Anything else,
-// FE FF included, is 8-bit bytes.
+// True for bytes the profile functions treat as UTF-16LE: they start with
+// FF FE. Such a file is read and written in its own 16-bit characters. Names
+// and values are 8-bit text whose bytes stand for the Latin-1 characters; a
+// character beyond Latin-1 reads as '?' but matches no '?' of a name or value.
+// Every edit is made in UTF-16LE before a last odd byte, and the BOM, that
+// byte and every other character stay. Anything else, FE FF or FF FE further
+// on included, is 8-bit bytes.
 bool IniIsUtf16(const std::string& Bytes);
 
 // The value of Key in the first section named Section (names match without
