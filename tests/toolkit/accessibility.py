@@ -19,6 +19,7 @@ from pathlib import Path
 
 from Xlib import X
 
+from .processes import group_members
 from .waits import WAIT_LIMIT, wait_for
 from .xserver import require
 
@@ -179,9 +180,9 @@ class SessionBus:
             os.killpg(self.launcher.pid, signal.SIGKILL)
             self.launcher.wait()
         # Its bus and registry share its process group; none may outlive it.
-        wait_for(lambda: not _group_members(self.launcher.pid),
+        wait_for(lambda: not group_members(self.launcher.pid),
                  "the accessibility bus and registry to end",
-                 explain=lambda: f"still running: {_group_members(self.launcher.pid)}")
+                 explain=lambda: f"still running: {group_members(self.launcher.pid)}")
         self.launcher = None
         self.launcher_log.close()
 
@@ -198,22 +199,6 @@ def _address_value(path):
     """`path` as a value in a D-Bus address: bytes outside a safe set as %XX."""
     safe = set(b"-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_/.\\*")
     return "".join(chr(b) if b in safe else f"%{b:02x}" for b in os.fsencode(path))
-
-
-def _group_members(pgid):
-    members = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat", "rb") as stat:
-                text = stat.read().decode(errors="replace")
-        except OSError:
-            continue
-        fields = text[text.rindex(")") + 2:].split(" ")
-        if fields[0] not in ("Z", "X") and fields[2] == str(pgid):
-            members.append(int(entry))
-    return members
 
 
 class Reader:

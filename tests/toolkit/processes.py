@@ -1,19 +1,35 @@
-"""Processes seen through /proc: alive, children, their states."""
+"""Processes seen through /proc: alive, children, process groups, their states."""
 
 import os
 
 from .waits import wait_for
 
 
-def state(pid):
-    """The one-letter state of process `pid`, or None when it is gone."""
+def _fields(pid):
+    """The fields of /proc/`pid`/stat after the name, the state first; None
+    when the process is gone."""
     try:
         with open(f"/proc/{pid}/stat", "rb") as stat:
             text = stat.read().decode(errors="replace")
     except OSError:
         return None
     # The name in parentheses may hold blanks and parentheses itself.
-    return text[text.rindex(")") + 2:].split(" ", 1)[0]
+    return text[text.rindex(")") + 2:].split(" ")
+
+
+def _all():
+    """(pid, fields) of every process there is."""
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            fields = _fields(entry)
+            if fields is not None:
+                yield int(entry), fields
+
+
+def state(pid):
+    """The one-letter state of process `pid`, or None when it is gone."""
+    fields = _fields(pid)
+    return None if fields is None else fields[0]
 
 
 def alive(pid):
@@ -23,19 +39,13 @@ def alive(pid):
 
 def children(pid):
     """(pid, state) of each child process of `pid`."""
-    found = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat", "rb") as stat:
-                text = stat.read().decode(errors="replace")
-        except OSError:
-            continue
-        fields = text[text.rindex(")") + 2:].split(" ")
-        if fields[1] == str(pid):
-            found.append((int(entry), fields[0]))
-    return found
+    return [(child, fields[0]) for child, fields in _all() if fields[1] == str(pid)]
+
+
+def group_members(pgid):
+    """The processes of process group `pgid` that still run."""
+    return [member for member, fields in _all()
+            if fields[0] not in ("Z", "X") and fields[2] == str(pgid)]
 
 
 def zombie_children(pid):
