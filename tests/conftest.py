@@ -24,6 +24,7 @@ from toolkit.clipboard import Clipboard
 from toolkit.keyboard_mouse import Input
 from toolkit.launcher import Launcher
 from toolkit.layout import ERROR_TITLE
+from toolkit.options import SUITES, add_options, given_path, option, path_fixture
 from toolkit.recorder import Recorder
 from toolkit.store import Store
 from toolkit.wine import Wine
@@ -34,39 +35,9 @@ from toolkit.xserver import XServer, require
 # test as skipped (SKIP_RETURN_CODE) instead of passed.
 ALL_SKIPPED = 77
 
-OPTIONS = {
-    "program": "DIVIROZOVO_PROGRAM",
-    "ini_driver": "DIVIROZOVO_INI_DRIVER",
-    "wm": "DIVIROZOVO_WM",
-    "refuse_pipes": "DIVIROZOVO_REFUSE_PIPES",
-    "wine_template": "DIVIROZOVO_WINE_TEMPLATE",
-    "wine_probe": "DIVIROZOVO_WINE_PROBE",
-}
-
 
 def pytest_addoption(parser):
-    group = parser.getgroup("divirozovo")
-    group.addoption("--program", help="the built launcher")
-    group.addoption("--ini-driver", help="the settings store's command-line driver")
-    group.addoption("--wm", help='the window manager ("none" for none; default openbox)')
-    group.addoption("--refuse-pipes", help="a library refusing every pipe, for LD_PRELOAD")
-    group.addoption("--wine-template", help="the prepared Wine prefix that each Wine test copies")
-    group.addoption("--wine-probe", help="the probe (probe.exe) that reads windows inside Wine")
-
-
-def option(config, name, default=None):
-    value = config.getoption(name.replace("-", "_")) or os.environ.get(OPTIONS[name])
-    return value or default
-
-
-def _given_path(config, name, kind="file"):
-    value = option(config, name)
-    if not value:
-        pytest.fail(f"--{name.replace('_', '-')} (or {OPTIONS[name]}) is not given", pytrace=False)
-    path = Path(value).resolve()
-    if not (path.is_dir() if kind == "folder" else path.is_file()):
-        pytest.fail(f"--{name.replace('_', '-')}: {path} is not a {kind}", pytrace=False)
-    return path
+    add_options(parser, SUITES)
 
 
 @pytest.hookimpl(hookwrapper=True)
@@ -112,24 +83,13 @@ def _remove_scratch(folder, keep):
 
 # --- paths -------------------------------------------------------------------
 
-@pytest.fixture(scope="session")
-def program(request):
-    """The built launcher."""
-    return _given_path(request.config, "program")
+program = path_fixture("program", doc="The built launcher.")
 
+ini_driver = path_fixture("ini_driver", doc="""The command-line front end of the settings store
+    (reads and writes through the program's own TIniFile).""")
 
-@pytest.fixture(scope="session")
-def ini_driver(request):
-    """The command-line front end of the settings store (reads and writes
-    through the program's own TIniFile)."""
-    return _given_path(request.config, "ini_driver")
-
-
-@pytest.fixture(scope="session")
-def refuse_pipes(request):
-    """A library that, in LD_PRELOAD, makes every pipe the program asks for
-    fail as when it has run out of file descriptors."""
-    return _given_path(request.config, "refuse_pipes")
+refuse_pipes = path_fixture("refuse_pipes", doc="""A library that, in LD_PRELOAD, makes every
+    pipe the program asks for fail as when it has run out of file descriptors.""")
 
 
 @pytest.fixture
@@ -322,8 +282,8 @@ def wine(request, program, scratch, new_display):
     of the test's own with the window manager and a `toolkit.wine.Wine`
     on it (a copy of the prepared prefix, its own server, the program in its
     folder). Everything is ended after the test."""
-    template = _given_path(request.config, "wine_template", "folder")
-    probe = _given_path(request.config, "wine_probe")
+    template = given_path(request.config, "wine_template", "folder")
+    probe = given_path(request.config, "wine_probe")
     made = []
 
     def make(size=(1024, 768), unprivileged=False):

@@ -11,7 +11,6 @@ Options (each also read from the environment variable named after it):
                DIVIROZOVO_BOOKS_DIR set to that folder  (DIVIROZOVO_OTHER_BOOKS_ZIP)
 """
 
-import os
 import re
 import tarfile
 import zipfile
@@ -19,35 +18,13 @@ from pathlib import Path
 
 import pytest
 
-PROJECT = Path(__file__).resolve().parents[2]
+from toolkit.options import RELEASE, add_options, path_fixture
 
-RELEASE_OPTIONS = {
-    "dist": "DIVIROZOVO_DIST",
-    "win64_zip": "DIVIROZOVO_WIN64_ZIP",
-    "wine_recorder": "DIVIROZOVO_WINE_RECORDER",
-    "other_books": "DIVIROZOVO_OTHER_BOOKS",
-    "other_books_zip": "DIVIROZOVO_OTHER_BOOKS_ZIP",
-}
+PROJECT = Path(__file__).resolve().parents[2]
 
 
 def pytest_addoption(parser):
-    group = parser.getgroup("divirozovo release")
-    group.addoption("--dist", help="the folder holding the release archives")
-    group.addoption("--win64-zip", help="the x86_64 build's zip, for the run under Wine")
-    group.addoption("--wine-recorder", help="the recorder.exe of the Wine tests")
-    group.addoption("--other-books", help="a folder of other books")
-    group.addoption("--other-books-zip", help="the x86_64 build's zip packed with those books")
-
-
-def given(config, name, kind):
-    value = config.getoption(name) or os.environ.get(RELEASE_OPTIONS[name])
-    if not value:
-        pytest.fail(f"--{name.replace('_', '-')} (or {RELEASE_OPTIONS[name]}) is not given",
-                    pytrace=False)
-    path = Path(value).resolve()
-    if not (path.is_dir() if kind == "folder" else path.is_file()):
-        pytest.fail(f"--{name.replace('_', '-')}: {path} is not a {kind}", pytrace=False)
-    return path
+    add_options(parser, RELEASE)
 
 
 def project_version():
@@ -61,29 +38,11 @@ def version():
     return project_version()
 
 
-@pytest.fixture(scope="session")
-def dist(request):
-    return given(request.config, "dist", "folder")
-
-
-@pytest.fixture(scope="session")
-def win64_zip(request):
-    return given(request.config, "win64_zip", "file")
-
-
-@pytest.fixture(scope="session")
-def wine_recorder(request):
-    return given(request.config, "wine_recorder", "file")
-
-
-@pytest.fixture(scope="session")
-def other_books(request):
-    return given(request.config, "other_books", "folder")
-
-
-@pytest.fixture(scope="session")
-def other_books_zip(request):
-    return given(request.config, "other_books_zip", "file")
+dist = path_fixture("dist", "folder")
+win64_zip = path_fixture("win64_zip")
+wine_recorder = path_fixture("wine_recorder")
+other_books = path_fixture("other_books", "folder")
+other_books_zip = path_fixture("other_books_zip")
 
 
 @pytest.fixture(scope="module")
@@ -108,10 +67,21 @@ def unpacked_linux(linux_archive, module_scratch):
     return folder
 
 
+def _unzipped(archive, folder):
+    """`archive` unzipped into `folder`/unzipped, made for it."""
+    target = folder / "unzipped"
+    with zipfile.ZipFile(archive) as opened:
+        opened.extractall(target)
+    return target
+
+
 @pytest.fixture(scope="module")
 def unpacked_windows(windows_archive, module_scratch):
     """The Windows zip unpacked into a fresh folder."""
-    target = module_scratch / "unzipped"
-    with zipfile.ZipFile(windows_archive) as archive:
-        archive.extractall(target)
-    return target
+    return _unzipped(windows_archive, module_scratch)
+
+
+@pytest.fixture(scope="module")
+def unzipped_win64(win64_zip, module_scratch):
+    """The x86_64 build's zip unpacked into a fresh folder."""
+    return _unzipped(win64_zip, module_scratch)

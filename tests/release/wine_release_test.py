@@ -4,7 +4,6 @@ window appears, a click opens a book through the shell (a recorder stands in
 for the PDF reader), and closing it writes the settings file beside it."""
 
 import subprocess
-import zipfile
 from pathlib import Path
 
 import pytest
@@ -47,14 +46,6 @@ class Wine:
 
     def stop(self):
         self.run("wineserver", "-k")
-
-
-@pytest.fixture(scope="module")
-def unzipped_win64(win64_zip, module_scratch):
-    target = module_scratch / "unzipped"
-    with zipfile.ZipFile(win64_zip) as archive:
-        archive.extractall(target)
-    return target
 
 
 @pytest.fixture(scope="module")
