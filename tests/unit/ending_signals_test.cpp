@@ -3,10 +3,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -14,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "child_process.h"
 #include "posix/ending_signals.h"
 #include "posix/safe_replace.h"
 
@@ -24,22 +23,10 @@ namespace {
 // alarm turns a hang into a failure.
 int InChild(const std::function<int()>& Body)
 {
-    const pid_t pid = ::fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) {
+    return testchild::ExitCodeOf([&] {
         ::alarm(60);
-        int code = 99;
-        try {
-            code = Body();
-        } catch (...) {
-            code = 98;
-        }
-        ::_exit(code);
-    }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return Body();
+    });
 }
 
 void (*Disposition(int Signal))(int)

@@ -29,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "child_process.h"
 #include "core/ini_codec.h"
 #include "posix/safe_replace.h"
 #include "tsv.h"
@@ -156,24 +157,12 @@ private:
 // or 77 when it could not give up root.
 int RunUnprivileged(const std::function<int()>& Body)
 {
-    const pid_t pid = ::fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) {
+    return testchild::ExitCodeOf([&] {
         if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 ||
                                  ::setuid(65534) != 0 || ::geteuid() == 0))
-            ::_exit(77);
-        int code = 99;
-        try {
-            code = Body();
-        } catch (...) {
-            code = 98;
-        }
-        ::_exit(code);
-    }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            return 77;
+        return Body();
+    });
 }
 
 // 0 when writing Left=-5 fails with the message the user must see.
