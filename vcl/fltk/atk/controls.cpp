@@ -1,5 +1,5 @@
-// Controls: buttons with their "click" action, labels with their text, and
-// the link, a label with an action.
+// The types of windows and controls: windows, buttons with their "click"
+// action, labels with their text, and the link, a label with an action.
 #include "nodes.h"
 #include "text_segments.h"
 
@@ -127,44 +127,36 @@ void InitText(AtkTextIface* iface)
     iface->get_n_selections = NoSelections;
 }
 
-struct ControlClass {
-    AtkObjectClass Parent;
-};
-using Button = Node;
-using Label = Node;
-using Link = Node;
-using ButtonClass = ControlClass;
-using LabelClass = ControlClass;
-using LinkClass = ControlClass;
+NodeInterface ActionInterface()
+{
+    return {ATK_TYPE_ACTION, InterfaceInit<AtkActionIface, InitAction>};
+}
 
-G_DEFINE_TYPE_WITH_CODE(Button, div_button, NodeType(),
-                        G_IMPLEMENT_INTERFACE(ATK_TYPE_COMPONENT, InitComponentInterface)
-                            G_IMPLEMENT_INTERFACE(ATK_TYPE_ACTION, InitAction))
-void div_button_init(Button*) {}
-void div_button_class_init(ButtonClass*) {}
-
-G_DEFINE_TYPE_WITH_CODE(Label, div_label, NodeType(),
-                        G_IMPLEMENT_INTERFACE(ATK_TYPE_COMPONENT, InitComponentInterface)
-                            G_IMPLEMENT_INTERFACE(ATK_TYPE_TEXT, InitText))
-void div_label_init(Label*) {}
-void div_label_class_init(LabelClass*) {}
-
-G_DEFINE_TYPE_WITH_CODE(Link, div_link, div_label_get_type(),
-                        G_IMPLEMENT_INTERFACE(ATK_TYPE_ACTION, InitAction))
-void div_link_init(Link*) {}
-void div_link_class_init(LinkClass*) {}
+NodeInterface TextInterface() { return {ATK_TYPE_TEXT, InterfaceInit<AtkTextIface, InitText>}; }
 
 }  // namespace
 
 GType ComponentNodeType(int Role)
 {
+    // Windows and controls: typed apart so that each shows only its interfaces.
+    static const GType window =
+        NewNodeType("Window", NodeType(), {ComponentInterface(), {ATK_TYPE_WINDOW, nullptr}});
+    static const GType button =
+        NewNodeType("Button", NodeType(), {ComponentInterface(), ActionInterface()});
+    static const GType label =
+        NewNodeType("Label", NodeType(), {ComponentInterface(), TextInterface()});
+    static const GType link = NewNodeType("Link", label, {ActionInterface()});
     switch (Role) {
+        case DIV_A11Y_FRAME:
+        case DIV_A11Y_DIALOG:
+        case DIV_A11Y_ALERT:
+            return window;
         case DIV_A11Y_PUSH_BUTTON:
-            return div_button_get_type();
+            return button;
         case DIV_A11Y_LINK:
-            return div_link_get_type();
+            return link;
         default:
-            return div_label_get_type();
+            return label;
     }
 }
 

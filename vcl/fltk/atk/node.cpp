@@ -150,24 +150,28 @@ void InitComponent(AtkComponentIface* iface)
     iface->get_layer = GetLayer;
 }
 
-// Windows and controls: typed apart so that each shows only its interfaces.
-using Window = Node;
-using WindowClass = NodeClass;
-G_DEFINE_TYPE_WITH_CODE(Window, div_window, div_node_get_type(),
-                        G_IMPLEMENT_INTERFACE(ATK_TYPE_COMPONENT, InitComponent)
-                            G_IMPLEMENT_INTERFACE(ATK_TYPE_WINDOW, nullptr))
-void div_window_init(Window*) {}
-void div_window_class_init(WindowClass*) {}
-
 }  // namespace
-
-GType ComponentNodeType(int Role);
 
 Node* AsNode(AtkObject* Object) { return reinterpret_cast<Node*>(Object); }
 
 GType NodeType() { return div_node_get_type(); }
 
-void InitComponentInterface(AtkComponentIface* iface) { InitComponent(iface); }
+GType NewNodeType(const char* Name, GType Parent, std::initializer_list<NodeInterface> Interfaces)
+{
+    const GType type = g_type_register_static_simple(
+        Parent, g_intern_static_string(Name), static_cast<guint>(sizeof(NodeClass)), nullptr,
+        static_cast<guint>(sizeof(Node)), nullptr, GTypeFlags{});
+    for (const NodeInterface& each : Interfaces) {
+        const GInterfaceInfo info{each.Init, nullptr, nullptr};
+        g_type_add_interface_static(type, each.Type, &info);
+    }
+    return type;
+}
+
+NodeInterface ComponentInterface()
+{
+    return {ATK_TYPE_COMPONENT, InterfaceInit<AtkComponentIface, InitComponent>};
+}
 
 gchar* ToUtf8(const char* Text)
 {
@@ -191,9 +195,7 @@ AtkObject* NewApplication(const char* Name)
 AtkObject* NewNode(const DivA11yNode& Description)
 {
     const int role = Description.role;
-    const bool window = role == DIV_A11Y_FRAME || role == DIV_A11Y_DIALOG || role == DIV_A11Y_ALERT;
-    AtkObject* object =
-        ATK_OBJECT(g_object_new(window ? div_window_get_type() : ComponentNodeType(role), nullptr));
+    AtkObject* object = ATK_OBJECT(g_object_new(ComponentNodeType(role), nullptr));
     Node* self = AsNode(object);
     self->Id = Description.id;
     self->Role = role;

@@ -5,6 +5,8 @@
 
 #include <atk/atk.h>
 
+#include <initializer_list>
+
 #include "accessibility_module.h"
 
 namespace divirozovo::a11y {
@@ -37,10 +39,27 @@ void RemoveChild(AtkObject* Parent, AtkObject* Child);
 
 Node* AsNode(AtkObject* Object);
 
-// For the controls' types: the base type, its Component interface, the type
-// for a control's role, and the program's 8-bit text as UTF-8 (g_free it).
+// An interface a node type adds, with what fills in its table.
+struct NodeInterface {
+    GType Type;
+    GInterfaceInitFunc Init;
+};
+
+// Fills in an interface table of type Iface with Init, called as GType calls it.
+template <typename Iface, void (*Init)(Iface*)>
+void InterfaceInit(gpointer Table, gpointer)
+{
+    Init(static_cast<Iface*>(Table));
+}
+
+// For the types of windows and controls: the base type; a type derived from
+// Parent that adds Interfaces and nothing else (registered as Name, its
+// instances and class a node's); the Component interface (place and focus);
+// the type for a window's or control's role; and the program's 8-bit text as
+// UTF-8 (g_free it).
 GType NodeType();
-void InitComponentInterface(AtkComponentIface* Iface);
+GType NewNodeType(const char* Name, GType Parent, std::initializer_list<NodeInterface> Interfaces);
+NodeInterface ComponentInterface();
 GType ComponentNodeType(int Role);
 gchar* ToUtf8(const char* Text);
 
