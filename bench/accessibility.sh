@@ -10,16 +10,11 @@
 # raw lines in bench/build/results/accessibility/.
 set -euo pipefail
 
-HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-ROOT="$(dirname "$HERE")"
-B="$HERE/build"
+# shellcheck source=lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 R="$B/results/accessibility"
 ROUNDS="${ROUNDS:-10}"
-QUIET_MS="${QUIET_MS:-300}"
-IDLE_S="${IDLE_S:-10}"
-mkdir -p "$B" "$R"
-# shellcheck source=lib.sh
-source "$HERE/lib.sh"
+mkdir -p "$R"
 
 SESSION_PIDS=()
 cleanup() {
@@ -44,11 +39,7 @@ if [[ -n "${BASELINE:-}" ]]; then
     BUILDS=(before after)
 fi
 
-bench_xvfb plain
-D_NONE="$XVFB_DISPLAY"
-bench_xvfb openbox
-D_OB="$XVFB_DISPLAY"
-bench_openbox "$D_OB"
+bench_displays
 bench_env
 cd "$B/cwd"
 
@@ -76,14 +67,16 @@ for _ in $(seq 200); do status false 2>/dev/null && break; sleep 0.05; done
 # case name | builds | IsEnabled (empty: no session bus)
 CASES=("no-bus|${BUILDS[*]}|" "bus-off|${BUILDS[*]}|false" "on|after|true")
 
-run_case() { # case build wm -> one probe line
-    local bus=$3 display=$4
-    local cmd=("$B/a11y/$2/DivIrozovo")
-    if [[ -n "$bus" ]]; then
-        DBUS_SESSION_BUS_ADDRESS="$BUS" DISPLAY="$display" "$B/probe" -l "$1.$2" -q "$QUIET_MS" -t 30 "${@:5}" -- "${cmd[@]}"
+on_bus() { # IsEnabled COMMAND...: COMMAND on the private session bus, or on none when IsEnabled is empty
+    if [[ -n "$1" ]]; then
+        DBUS_SESSION_BUS_ADDRESS="$BUS" "${@:2}"
     else
-        DISPLAY="$display" "$B/probe" -l "$1.$2" -q "$QUIET_MS" -t 30 "${@:5}" -- "${cmd[@]}"
+        "${@:2}"
     fi
+}
+
+run_case() { # case build IsEnabled display [probe options] -> one probe line
+    DISPLAY="$4" on_bus "$3" "$B/probe" -l "$1.$2" -q "$QUIET_MS" -t 30 "${@:5}" -- "$B/a11y/$2/DivIrozovo"
 }
 
 : >"$R/startup.txt"
@@ -94,8 +87,7 @@ for ((r = 0; r <= ROUNDS; r++)); do
         [[ -n "$enabled" ]] && status "$enabled"
         for build in $builds; do
             for wm in none openbox; do
-                d=$D_NONE; [[ $wm == openbox ]] && d=$D_OB
-                line=$(run_case "$name" "$build" "$enabled" "$d" 2>>"$R/stderr.txt") || true
+                line=$(run_case "$name" "$build" "$enabled" "$(display_of "$wm")" 2>>"$R/stderr.txt") || true
                 echo "round=$r wm=$wm $line" >>"$R/startup.txt"
             done
         done
@@ -109,7 +101,7 @@ for c in "${CASES[@]}"; do
     for build in $builds; do
         log "idle: $name $build"
         line=$(run_case "$name" "$build" "$enabled" "$D_OB" -i "$IDLE_S" -s "$R/strace.$name.$build.txt" 2>>"$R/stderr.txt") || true
-        calls=$(awk '$NF == "total" {print $4}' "$R/strace.$name.$build.txt" 2>/dev/null || true)
+        calls=$(strace_total "$R/strace.$name.$build.txt")
         echo "$line strace_calls=${calls:-0}" >>"$R/idle.txt"
     done
 done
@@ -122,14 +114,8 @@ if [[ "${CALLGRIND:-1}" != 0 ]]; then
         for build in $builds; do
             log "callgrind: $name $build"
             out="$R/callgrind.$name.$build.out"
-            rm -f "$out"
-            if [[ -n "$enabled" ]]; then
-                DBUS_SESSION_BUS_ADDRESS="$BUS" DISPLAY="$D_NONE" "$B/probe" -l "$name.$build" -q 2000 -t 300 -- \
-                    valgrind --tool=callgrind --callgrind-out-file="$out" "$B/a11y/$build/DivIrozovo" >/dev/null 2>>"$R/stderr.txt" || true
-            else
-                DISPLAY="$D_NONE" "$B/probe" -l "$name.$build" -q 2000 -t 300 -- \
-                    valgrind --tool=callgrind --callgrind-out-file="$out" "$B/a11y/$build/DivIrozovo" >/dev/null 2>>"$R/stderr.txt" || true
-            fi
+            DISPLAY="$D_NONE" on_bus "$enabled" bench_callgrind "$name.$build" "$out" "$B/a11y/$build/DivIrozovo" \
+                >/dev/null 2>>"$R/stderr.txt" || true
             echo "label=$name.$build ir=$(callgrind_total "$out")" >>"$R/callgrind.txt"
         done
     done

@@ -1,5 +1,12 @@
-# Shared by bench/run.sh and bench/lab/run.sh (sourced, not run).
-# Expects HERE (the bench folder) and B (its build folder) to be set.
+# Shared by the benchmarks bench/run.sh, bench/lab/run.sh and bench/accessibility.sh (sourced,
+# not run). Sets HERE (the bench folder), ROOT (the project) and B (the build folder, made here),
+# and the defaults of the settings they share: QUIET_MS (300), IDLE_S (10).
+HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+ROOT="$(dirname "$HERE")"
+B="$HERE/build"
+QUIET_MS="${QUIET_MS:-300}"
+IDLE_S="${IDLE_S:-10}"
+mkdir -p "$B"
 
 log() { printf '[bench] %s\n' "$*" >&2; }
 
@@ -78,6 +85,16 @@ bench_openbox() {
     return 1
 }
 
+# The two displays the subjects run on: D_NONE without a window manager, D_OB under openbox.
+bench_displays() {
+    bench_xvfb plain
+    D_NONE="$XVFB_DISPLAY"
+    bench_xvfb openbox
+    D_OB="$XVFB_DISPLAY"
+    bench_openbox "$D_OB"
+}
+display_of() { [[ "$1" == openbox ]] && echo "$D_OB" || echo "$D_NONE"; }
+
 bench_cleanup() {
     local p
     for p in "${BENCH_PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
@@ -97,4 +114,15 @@ bench_env() {
         FONTCONFIG_FILE FONTCONFIG_PATH
 }
 
+# bench_callgrind LABEL OUT COMMAND...: the probe's line for COMMAND run to its first painting
+# under callgrind (on the caller's DISPLAY), whose counts go to OUT.
+bench_callgrind() {
+    local label=$1 out=$2
+    shift 2
+    rm -f "$out"
+    "$B/probe" -l "$label" -q 2000 -t 300 -- valgrind --tool=callgrind --callgrind-out-file="$out" "$@"
+}
+
 callgrind_total() { awk '/^totals:/ {print $2; exit}' "$1" 2>/dev/null || true; }
+# The number of system calls in the total line of an strace -c summary.
+strace_total() { awk '$NF == "total" {print $4}' "$1" 2>/dev/null || true; }

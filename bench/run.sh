@@ -9,17 +9,12 @@
 # Raw results go to bench/build/results/ (not in git).
 set -euo pipefail
 
-HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-ROOT="$(dirname "$HERE")"
-B="$HERE/build"
+# shellcheck source=lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 R="$B/results"
 ROUNDS="${ROUNDS:-15}"
-QUIET_MS="${QUIET_MS:-300}"
-IDLE_S="${IDLE_S:-10}"
 CLICKS="${CLICKS:-10}"
-mkdir -p "$B" "$R"
-# shellcheck source=lib.sh
-source "$HERE/lib.sh"
+mkdir -p "$R"
 trap bench_cleanup EXIT
 
 bench_install "${BENCH_PACKAGES[@]}"
@@ -63,15 +58,10 @@ subject_cmd() { # sets CMD to the command line of subject $1
 SUBJECTS=(floor fltk xmessage tk yad zenity gtk3)
 ((HAVE_LAUNCHER)) && SUBJECTS=(floor fltk launcher xmessage tk yad zenity gtk3)
 
-bench_xvfb plain
-D_NONE="$XVFB_DISPLAY"
-bench_xvfb openbox
-D_OB="$XVFB_DISPLAY"
-bench_openbox "$D_OB"
+bench_displays
 log "displays: no window manager $D_NONE, openbox $D_OB"
 bench_env
 cd "$B/cwd"
-display_of() { [[ "$1" == openbox ]] && echo "$D_OB" || echo "$D_NONE"; }
 
 {
     echo "date=$(date -u +%Y-%m-%dT%H:%MZ) rounds=$ROUNDS quiet_ms=$QUIET_MS cores=$(nproc)"
@@ -116,7 +106,7 @@ for s in "${IDLE_SUBJECTS[@]}"; do
         subject_cmd "$s"
         line=$(DISPLAY="$(display_of "$wm")" "$B/probe" -l "$s" -q "$QUIET_MS" -i "$IDLE_S" \
             -s "$R/strace.$s.$wm.txt" -- "${CMD[@]}" 2>>"$R/stderr.txt") || true
-        calls=$(awk '$NF == "total" {print $4}' "$R/strace.$s.$wm.txt" 2>/dev/null || true)
+        calls=$(strace_total "$R/strace.$s.$wm.txt")
         echo "wm=$wm $line strace_calls=${calls:-0}" >>"$R/idle.txt"
     done
 done
@@ -146,9 +136,7 @@ if [[ "${CALLGRIND:-1}" != 0 ]]; then
         log "callgrind: $s"
         subject_cmd "$s"
         out="$R/callgrind/$s.out"
-        rm -f "$out"
-        line=$(DISPLAY="$D_NONE" "$B/probe" -l "$s" -q 2000 -t 300 -- valgrind --tool=callgrind \
-            --callgrind-out-file="$out" "${CMD[@]}" 2>>"$R/stderr.txt") || true
+        line=$(DISPLAY="$D_NONE" bench_callgrind "$s" "$out" "${CMD[@]}" 2>>"$R/stderr.txt") || true
         echo "$line ir=$(callgrind_total "$out")" >>"$R/callgrind.txt"
     done
 fi

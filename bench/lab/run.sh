@@ -8,24 +8,17 @@
 # Run by bench/run.sh (which passes its displays in D_NONE and D_OB); alone it starts its own.
 set -euo pipefail
 
-HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-B="$HERE/build"
+# shellcheck source=../lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 R="$B/results"
 ROUNDS="${ROUNDS:-15}"
-QUIET_MS="${QUIET_MS:-300}"
 mkdir -p "$R"
-# shellcheck source=../lib.sh
-source "$HERE/lib.sh"
 trap bench_cleanup EXIT
 
 if [[ -z "${D_NONE:-}" || -z "${D_OB:-}" ]]; then
     bench_install "${BENCH_PACKAGES[@]}"
     bench_build
-    bench_xvfb plain
-    D_NONE="$XVFB_DISPLAY"
-    bench_xvfb openbox
-    D_OB="$XVFB_DISPLAY"
-    bench_openbox "$D_OB"
+    bench_displays
 fi
 bench_env
 cd "$B/cwd"
@@ -44,7 +37,6 @@ variant_cmd() {
     *) CMD=("$B/fltk_lab" "$1") ;;
     esac
 }
-display_of() { [[ "$1" == openbox ]] && echo "$D_OB" || echo "$D_NONE"; }
 
 # The pointer out of the way: with no window manager the focus follows it, and a window that
 # gets the focus does more (FLTK opens its input method again, redraws the focus box).
@@ -74,9 +66,8 @@ if [[ "${CALLGRIND:-1}" != 0 ]]; then
         log "lab callgrind: $v"
         variant_cmd "$v"
         out="$R/callgrind/lab.$v.out"
-        rm -f "$out"
-        line=$(DISPLAY="$D_NONE" "$B/probe" -l "$v" -q 2000 -t 300 -- valgrind --tool=callgrind \
-            --callgrind-out-file="$out" "${CMD[@]}" 2>>"$R/lab_stderr.txt" | grep '^label=') || true
+        line=$(DISPLAY="$D_NONE" bench_callgrind "$v" "$out" "${CMD[@]}" 2>>"$R/lab_stderr.txt" |
+            grep '^label=') || true
         echo "$line ir=$(callgrind_total "$out")" >>"$R/lab_callgrind.txt"
     done
 fi
