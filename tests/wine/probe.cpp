@@ -9,12 +9,13 @@
 //   probe messagefont      the same for the system's message font
 //   probe textsize FACE HEIGHT BOLD CHARSET TEXT  width and height of TEXT in
 //                          that font (BOLD 0 or 1, CHARSET 0 ANSI or 1 default)
-//   probe post CAPTION MESSAGE  posts MESSAGE (a number) to the window
+//   probe post CAPTION MESSAGE [WPARAM]  posts MESSAGE (a number) to the window
 //   probe pushed CAPTION TEXT   1 when the window's button TEXT shows pressed
-//   probe owner CAPTION    the window's owner, as "probe window" shows a window
 //   probe holdclipboard FILE  opens the clipboard and keeps it open until FILE
 //                          exists; prints "held" once it holds it
-// A window that does not exist prints nothing and exits 1.
+// CAPTION names the top-level window with that text, one with an area before
+// one without; "owner:CAPTION" names that window's owner. A window that does
+// not exist prints nothing and exits 1.
 #include <windows.h>
 
 #include <cstdio>
@@ -78,8 +79,9 @@ int ShowWindowState(HWND Window)
                 (style & WS_THICKFRAME) != 0, (style & WS_MINIMIZEBOX) != 0,
                 (style & WS_MAXIMIZEBOX) != 0, (style & WS_HSCROLL) != 0,
                 (style & WS_VSCROLL) != 0);
-    std::printf("visible=%d enabled=%d iconic=%d zoomed=%d\n", IsWindowVisible(Window),
-                IsWindowEnabled(Window), IsIconic(Window), IsZoomed(Window));
+    std::printf("visible=%d enabled=%d iconic=%d zoomed=%d foreground=%d\n",
+                IsWindowVisible(Window), IsWindowEnabled(Window), IsIconic(Window),
+                IsZoomed(Window), GetForegroundWindow() == Window);
     EnumChildWindows(Window, EachControl, reinterpret_cast<LPARAM>(Window));
     return 0;
 }
@@ -155,6 +157,34 @@ BOOL CALLBACK FindChild(HWND Control, LPARAM Data)
     return FALSE;
 }
 
+struct CaptionSearch {
+    const char* Caption;
+    HWND Found;
+};
+
+BOOL CALLBACK FindCaption(HWND Window, LPARAM Data)
+{
+    auto* search = reinterpret_cast<CaptionSearch*>(Data);
+    if (Text(Window) != search->Caption) return TRUE;
+    RECT rect;
+    GetWindowRect(Window, &rect);
+    if (!search->Found) search->Found = Window;
+    if (IsRectEmpty(&rect)) return TRUE;
+    search->Found = Window;
+    return FALSE;
+}
+
+// The window that a CAPTION argument names.
+HWND FindNamed(const char* Name)
+{
+    const char* const ownerPrefix = "owner:";
+    const bool owner = std::strncmp(Name, ownerPrefix, std::strlen(ownerPrefix)) == 0;
+    CaptionSearch search = {owner ? Name + std::strlen(ownerPrefix) : Name, nullptr};
+    EnumWindows(FindCaption, reinterpret_cast<LPARAM>(&search));
+    if (!owner || !search.Found) return search.Found;
+    return GetWindow(search.Found, GW_OWNER);
+}
+
 // Holds the clipboard, as a program that is slow to close it would.
 int HoldClipboard(const char* ReleaseFile)
 {
@@ -195,11 +225,13 @@ int main(int argc, char** argv)
         return ShowTextHeight(metrics.lfMessageFont);
     }
     if (argc < 3) return 2;
-    const HWND window = FindWindowA(nullptr, argv[2]);
+    const HWND window = FindNamed(argv[2]);
     if (!window) return 1;
     const std::string command = argv[1];
-    if (argc == 4 && command == "post")
-        return PostMessageA(window, static_cast<UINT>(std::atoi(argv[3])), 0, 0) ? 0 : 1;
+    if ((argc == 4 || argc == 5) && command == "post") {
+        const WPARAM wparam = argc == 5 ? std::strtoul(argv[4], nullptr, 0) : 0;
+        return PostMessageA(window, static_cast<UINT>(std::atoi(argv[3])), wparam, 0) ? 0 : 1;
+    }
     if (argc == 4 && command == "pushed") {
         ChildSearch search = {argv[3], nullptr};
         EnumChildWindows(window, FindChild, reinterpret_cast<LPARAM>(&search));
@@ -209,10 +241,6 @@ int main(int argc, char** argv)
         return 0;
     }
     if (argc != 3) return 2;
-    if (command == "owner") {
-        const HWND owner = GetWindow(window, GW_OWNER);
-        return owner ? ShowWindowState(owner) : 1;
-    }
     if (command == "window") return ShowWindowState(window);
     if (command == "focus") return ShowFocus(window);
     if (command == "texts") {

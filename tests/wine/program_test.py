@@ -71,6 +71,28 @@ def start(wine, **kwargs):
     return case
 
 
+def error_boxes(case):
+    """The error boxes on the screen. The application window has the same
+    text, the title, but no area (Wine maps it 1x1)."""
+    return [w for w in find_windows(case.server, name=ERROR_TITLE)
+            if (w.client() or (0, 0, 0, 0))[2] > 1]
+
+
+def error_box(case):
+    return wait_for(lambda: next(iter(error_boxes(case)), None), "the error box")
+
+
+def start_read_only(case, seed):
+    """Starts the program over a settings file holding `seed`, made
+    read-only as Windows marks it (attrib +r)."""
+    case.ini.write_bytes(seed)
+    if case.unprivileged:
+        case.chown()
+    case.run("wine", "cmd", "/c", "attrib", "+r", "DivIrozovo.INI")
+    assert not case.ini.stat().st_mode & 0o222, "attrib +r left write bits"
+    return case.start()
+
+
 def test_first_start(wine):
     """The first start centres the window; its frame, icon, controls and
     focus; closing saves the position into a new settings file."""
@@ -190,7 +212,7 @@ def test_shell_requests(wine):
     requests = case.wait_requests(1, "the mail request")
     assert [r.args for r in requests] == [f'"mailto:{AUTHOR_MAIL}"'], \
         "only the mail request was carried out"
-    assert not find_windows(case.server, name=ERROR_TITLE), "an error box appeared"
+    assert not error_boxes(case), "an error box appeared"
     view = case.view()
     assert (view.flags.get("visible"), view.flags.get("enabled")) == (1, 1), \
         "the window is not ready for input"
@@ -326,16 +348,112 @@ def test_maximised(wine):
     case.expect_exit_zero(process, "closing the next start")
 
 
-def test_minimised(wine):
-    """Show command 7 starts minimised; closed so, it saves where it would restore."""
+# System commands (WM_SYSCOMMAND, 274) as the taskbar entry and the window
+# menus send them.
+SYSCOMMAND, SC_MINIMIZE, SC_CLOSE, SC_RESTORE = 274, 0xF020, 0xF060, 0xF120
+APPLICATION = "owner:" + CAPTION
+SHOWN = dict(visible=1, iconic=0, zoomed=0, foreground=1)
+MAXIMISED = dict(SHOWN, zoomed=1)
+HIDDEN = dict(visible=0, iconic=0, zoomed=0, foreground=0)
+
+
+def start_shown(case, show):
+    """Starts the program with `show` as the STARTUPINFO show command."""
+    return case.start(windows_path(case.probe_exe), "launch", str(show), "DivIrozovo.exe")
+
+
+def system_command(case, window, command):
+    case.run("wine", str(case.probe_exe), "post", window, str(SYSCOMMAND), str(command),
+             check=True)
+
+
+def application_state(iconic, foreground=0):
+    """The application window, as the probe sees it: the title as its text,
+    unowned, shown; no size unless minimised. Unless minimised it passes the
+    activation on; minimised by the user, it may keep it when no other
+    program's window is there to take it (`foreground` None)."""
+    wanted = dict(visible=1, iconic=iconic, zoomed=0, foreground=foreground)
+    if foreground is None:
+        del wanted["foreground"]
+    def holds(view):
+        return (view.title, view.owner, subset(view.flags, wanted)) == \
+            (ERROR_TITLE, "(none)", wanted) and (iconic or view.rect[2:] == (0, 0))
+    return holds
+
+
+def test_show_commands(wine):
+    """Whatever show command the starter passes, 3 opens the window maximised,
+    7 minimises the application without activating it (only its entry
+    shows), and every other value shows the window normally and active. The
+    application window owns the main window in every case; its entry's Close
+    ends the program, which saves where the window stands (or would stand,
+    restored)."""
     case = start(wine)
-    process = case.start(windows_path(case.probe_exe), "launch", "7", "DivIrozovo.exe")
-    case.wait_view(lambda v: (v.flags.get("iconic"), v.flags.get("zoomed")) == (1, 0),
-                   "the window minimised")
-    window = case.window(viewable=False)
+    for show in range(12):
+        main = {3: MAXIMISED, 7: HIDDEN}.get(show, SHOWN)
+        case.ini.unlink(missing_ok=True)
+        process = start_shown(case, show)
+        view = case.wait_view(lambda v: subset(v.flags, main) == main,
+                              f"the window {main} after show command {show}")
+        assert view.owner == ERROR_TITLE, f"owned by {view.owner!r} (show command {show})"
+        case.wait_view(application_state(int(show == 7)),
+                       f"the application window after show command {show}", APPLICATION)
+        system_command(case, APPLICATION, SC_CLOSE)
+        case.expect_exit_zero(process, f"the entry's Close after show command {show}")
+        saved = view.rect[:2] if show == 3 else CENTRE
+        assert case.ini.read_bytes() == ini_position(*saved), f"saved (show command {show})"
+
+
+def test_minimise_and_restore(wine):
+    """Started minimised, restoring the entry shows the window, active, its
+    focus on the first button. Minimising the window minimises the
+    application, and takes the Info message with it; restored, the message is
+    back over the window, active, its focus on OK, the window still disabled
+    until the message is dismissed."""
+    case = start(wine)
+    process = start_shown(case, 7)
+    case.wait_view(application_state(1), "the application minimised", APPLICATION)
+    system_command(case, APPLICATION, SC_RESTORE)
+    case.wait_view(lambda v: subset(v.flags, SHOWN) == SHOWN, "the window shown, active")
+    case.wait_view(application_state(0), "the application restored", APPLICATION)
+    case.wait_focus(ZORPWELL)
+    window = case.window()
+    case.user.key("Tab", to=window)
+    case.wait_focus(INFO)
+
+    system_command(case, CAPTION, SC_MINIMIZE)
+    case.wait_view(application_state(1, None), "the window's Minimize minimising the application",
+                   APPLICATION)
+    case.wait_view(lambda v: subset(v.flags, HIDDEN) == HIDDEN, "the window hidden")
+    system_command(case, APPLICATION, SC_RESTORE)
+    case.wait_view(lambda v: subset(v.flags, SHOWN) == SHOWN, "the window back, active")
+    case.wait_focus(INFO)
+
+    case.user.key("space", to=window)
+    case.window(INFO_TITLE)
+    case.wait_view(lambda v: v.flags.get("foreground") == 1, "the message active", INFO_TITLE)
+    system_command(case, APPLICATION, SC_MINIMIZE)
+    case.wait_view(application_state(1, None), "the entry's Minimize during the message",
+                   APPLICATION)
+    for caption in (CAPTION, INFO_TITLE):
+        case.wait_view(lambda v: v.flags.get("visible") == 0, "hidden while minimised", caption)
+    system_command(case, APPLICATION, SC_RESTORE)
+    case.wait_view(lambda v: subset(v.flags, ("visible", "foreground")) == dict(visible=1,
+                                                                                 foreground=1),
+                   "the message back, active", INFO_TITLE)
+    case.wait_focus("OK", INFO_TITLE)
+    view = case.view()
+    assert (view.flags.get("visible"), view.flags.get("enabled")) == (1, 0), \
+        "the window takes input while the message shows"
+    dialog = case.window(INFO_TITLE)
+    case.user.key("Escape", to=dialog)
+    case.wait_gone(INFO_TITLE)
+    case.wait_view(lambda v: subset(v.flags, SHOWN) == SHOWN and v.flags.get("enabled") == 1,
+                   "the window active again after the message")
+    case.wait_focus(INFO)
     window.close()
-    case.expect_exit_zero(process, "closing the minimised window")
-    assert case.ini.read_bytes() == ini_position(*CENTRE), "the restored position saved"
+    case.expect_exit_zero(process, "closing after the restores")
+    assert case.ini.read_bytes() == ini_position(*CENTRE)
 
 
 def test_read_only_settings(wine):
@@ -344,17 +462,12 @@ def test_read_only_settings(wine):
     exits 0."""
     case = start(wine, unprivileged=True)
     seed = ini_position(100, 60)
-    case.ini.write_bytes(seed)
-    if case.unprivileged:
-        case.chown()
-    case.run("wine", "cmd", "/c", "attrib", "+r", "DivIrozovo.INI")
-    assert not case.ini.stat().st_mode & 0o222, "attrib +r left write bits"
-    process = case.start()
+    process = start_read_only(case, seed)
     window = case.window()
     assert case.view().rect == (100, 60, *OUTER_SIZE), "opened at the stored position"
     move_outer(case, window, 150, 90)
     window.close()
-    box = case.window(ERROR_TITLE)
+    box = error_box(case)
     texts = case.probe("texts", ERROR_TITLE).splitlines()
     assert save_error_text(f"{case.app_windows_path}\\DivIrozovo.INI") in texts, \
         f"the error box does not name the settings file: {texts}"
@@ -425,14 +538,10 @@ def test_close_during_error_box(wine):
     program ends the box and exits with 0."""
     case = start(wine, unprivileged=True)
     seed = ini_position(100, 60)
-    case.ini.write_bytes(seed)
-    if case.unprivileged:
-        case.chown()
-    case.run("wine", "cmd", "/c", "attrib", "+r", "DivIrozovo.INI")
-    process = case.start()
+    process = start_read_only(case, seed)
     window = case.window()
     window.close()
-    case.window(ERROR_TITLE)
+    error_box(case)
     close_from_outside(case, "post")
     case.expect_exit_zero(process, "closed from outside during the error box")
     assert case.ini.read_bytes() == seed, "the file changed"
@@ -503,7 +612,7 @@ def test_clipboard_busy(wine):
     case.server.run("xdotool", "mouseup", "1")
     assert case.view(INFO_TITLE).flags.get("visible") == 1, \
         "the message closed when the clipboard was busy"
-    assert not find_windows(case.server, name=ERROR_TITLE), "an error box appeared"
+    assert not error_boxes(case), "an error box appeared"
     release.touch()
     assert holder.wait(timeout=60) == 0, "the other program failed to hold the clipboard"
     case.clipboard.set_stale()

@@ -1,5 +1,5 @@
-// The connection to the desktop: window classes, the hidden application
-// window, the message loop and the executable's identity.
+// The connection to the desktop: the window classes, the message loop and
+// the executable's identity.
 #include <objbase.h>
 
 #include <vector>
@@ -13,10 +13,7 @@ const char* const FormClassName = "DivIrozovoForm";
 
 namespace {
 
-const char* const ApplicationClassName = "DivIrozovoApplication";
-HWND TheApplicationWindow = nullptr;
-
-void RegisterClasses()
+void RegisterFormClass()
 {
     WNDCLASSEXA form = {};
     form.cbSize = sizeof form;
@@ -28,14 +25,6 @@ void RegisterClasses()
     form.hCursor = Check(LoadCursorA(nullptr, IDC_ARROW), "LoadCursorA");
     form.lpszClassName = FormClassName;
     Check(RegisterClassExA(&form), "RegisterClassExA");
-
-    WNDCLASSEXA application = {};
-    application.cbSize = sizeof application;
-    application.lpfnWndProc = DefWindowProcA;
-    application.hInstance = Instance();
-    application.hIcon = form.hIcon;
-    application.lpszClassName = ApplicationClassName;
-    Check(RegisterClassExA(&application), "RegisterClassExA");
 }
 
 }  // namespace
@@ -58,13 +47,8 @@ void OpenDisplay()
         SetLastError(static_cast<DWORD>(com));
         ThrowLastError("CoInitializeEx");
     }
-    RegisterClasses();
-    // Never shown: it only owns the shell's requests, as the desktop expects
-    // of a program's application window.
-    TheApplicationWindow =
-        Check(CreateWindowExA(0, ApplicationClassName, Application->Title().c_str(), WS_POPUP, 0, 0,
-                              0, 0, nullptr, nullptr, Instance(), nullptr),
-              "CreateWindowExA");
+    RegisterFormClass();
+    CreateApplicationWindow(Application->Title());
 }
 
 void HandleMessage()
@@ -103,6 +87,6 @@ std::string ExecutablePath()
 
 const char* PathDelimiters() { return "\\:"; }
 
-THandle ApplicationHandle() { return reinterpret_cast<THandle>(TheApplicationWindow); }
+THandle ApplicationHandle() { return reinterpret_cast<THandle>(ApplicationWindow()); }
 
 }  // namespace vcl::backend

@@ -18,23 +18,6 @@ constexpr int FirstControlId = 100;
 constexpr DWORD FormStyle =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
 
-// Maximised or minimised when whoever started the program asked so.
-int StartupShowCommand()
-{
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    GetStartupInfoA(&startup);
-    if (!(startup.dwFlags & STARTF_USESHOWWINDOW)) return SW_SHOWNORMAL;
-    switch (startup.wShowWindow) {
-        case SW_SHOWMAXIMIZED:
-            return SW_SHOWMAXIMIZED;
-        case SW_SHOWMINNOACTIVE:
-            return SW_SHOWMINNOACTIVE;
-        default:
-            return SW_SHOWNORMAL;
-    }
-}
-
 // The outer frame in screen coordinates; for a minimised window, where it
 // stands when restored.
 RECT OuterRect(HWND Window)
@@ -97,9 +80,12 @@ void TForm::Impl::Build(TForm& Form)
         OwnedBrush(CheckResult(CreateSolidBrush(ColorRef(Form.Color)), "CreateSolidBrush"));
     WindowFont = CreateFontFor(Form.Font);
     WindowTextColor = Form.Font.Color;
-    Check(CreateWindowExA(0, FormClassName, Form.Caption.c_str(), FormStyle, Form.FLeft, Form.FTop,
-                          Form.FWidth, Form.FHeight, nullptr, nullptr, Instance(), &Form),
-          "CreateWindowExA");
+    // Owned by the application window, which carries the taskbar entry: the
+    // form itself gets none.
+    Check(
+        CreateWindowExA(0, FormClassName, Form.Caption.c_str(), FormStyle, Form.FLeft, Form.FTop,
+                        Form.FWidth, Form.FHeight, ApplicationWindow(), nullptr, Instance(), &Form),
+        "CreateWindowExA");
 
     // Tab follows the windows' order: the children are created in tab order,
     // each with the ID of its place in creation order.
@@ -203,6 +189,12 @@ bool TForm::Impl::OnMessage(TForm& Form, UINT Message, WPARAM WParam, LPARAM LPa
         case WM_HSCROLL:
         case WM_VSCROLL:
             Scroll(Window, Message == WM_HSCROLL ? SB_HORZ : SB_VERT, WParam);
+            return true;
+        case WM_SYSCOMMAND:
+            // Minimising the window minimises the application: the taskbar
+            // entry is the application window's.
+            if ((WParam & 0xFFF0) != SC_MINIMIZE) return false;
+            MinimiseApplication();
             return true;
         case WM_CLOSE:
             Form.Close();
@@ -320,7 +312,10 @@ void TForm::Show()
     // ShowWindow answers whether the window was visible before: not a failure.
     if (!impl->Window) {
         impl->Build(*this);
-        ShowWindow(impl->Window, StartupShowCommand());
+        if (this == Application->MainForm())
+            ShowAtStart(impl->Window);
+        else
+            ShowWindow(impl->Window, SW_SHOWNORMAL);
     } else {
         ShowWindow(impl->Window, SW_SHOW);
     }

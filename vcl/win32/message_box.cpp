@@ -22,6 +22,8 @@ struct Dialog {
     HFONT TextFont;
     HICON Icon;
     int Result = -1;
+    // The button that gets the focus when the dialog is activated again.
+    HWND Focus = nullptr;
 };
 
 const char* IconResource(vcl::backend::DialogIcon Icon)
@@ -106,6 +108,19 @@ LRESULT CALLBACK DialogProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LPa
                     state->Result = id - FirstButtonId;
                 break;
             }
+            case WM_ACTIVATE:
+                // Switched away and back (Alt+Tab, the taskbar entry, the
+                // application restored), the focus returns to its button.
+                if (LOWORD(WParam) == WA_INACTIVE) {
+                    const HWND focus = GetFocus();
+                    if (focus && IsChild(Window, focus)) state->Focus = focus;
+                    handled = false;
+                } else if (state->Focus && !HIWORD(WParam)) {
+                    CheckCleared([&] { return SetFocus(state->Focus); }, "SetFocus");
+                } else {
+                    handled = false;
+                }
+                break;
             case DM_GETDEFID:
                 result = MAKELRESULT(FirstButtonId + state->Request.DefaultButton, DC_HASDEFID);
                 break;
@@ -210,6 +225,7 @@ int ShowMessageBox(const MessageBoxRequest& Request)
         SendMessageA(button, WM_SETFONT, reinterpret_cast<WPARAM>(textFont.get()), FALSE);
         if (isDefault) defaultButton = button;
     }
+    state.Focus = defaultButton;
     ShowWindow(dialog, SW_SHOWNORMAL);
     if (defaultButton) CheckCleared([&] { return SetFocus(defaultButton); }, "SetFocus");
 

@@ -15,6 +15,19 @@
 
 namespace vcl::win32 {
 
+// application_window.cpp
+// Registers the application window's class and creates the window, with
+// Title as its text; it shows nothing until ShowAtStart.
+void CreateApplicationWindow(const std::string& Title);
+// The application window: owner of the main window and of shell requests.
+HWND ApplicationWindow();
+// Shows the application window, then the main window Main as the starter
+// asked: maximised (3), the application minimised without activation (7),
+// otherwise normally.
+void ShowAtStart(HWND Main);
+// Minimises the application: only its taskbar entry stays.
+void MinimiseApplication();
+
 // check.cpp
 // The text of a failure of Call with the error Code: the call's name and the
 // system's own words for the error; the name alone when Code is 0.
