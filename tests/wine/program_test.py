@@ -393,11 +393,11 @@ def test_show_commands(wine):
         main = {3: MAXIMISED, 7: HIDDEN}.get(show, SHOWN)
         case.ini.unlink(missing_ok=True)
         process = start_shown(case, show)
+        case.wait_view(application_state(int(show == 7)),
+                       f"the application window after show command {show}", APPLICATION)
         view = case.wait_view(lambda v: subset(v.flags, main) == main,
                               f"the window {main} after show command {show}")
         assert view.owner == ERROR_TITLE, f"owned by {view.owner!r} (show command {show})"
-        case.wait_view(application_state(int(show == 7)),
-                       f"the application window after show command {show}", APPLICATION)
         system_command(case, APPLICATION, SC_CLOSE)
         case.expect_exit_zero(process, f"the entry's Close after show command {show}")
         saved = view.rect[:2] if show == 3 else CENTRE
@@ -438,9 +438,9 @@ def test_minimise_and_restore(wine):
     for caption in (CAPTION, INFO_TITLE):
         case.wait_view(lambda v: v.flags.get("visible") == 0, "hidden while minimised", caption)
     system_command(case, APPLICATION, SC_RESTORE)
-    case.wait_view(lambda v: subset(v.flags, ("visible", "foreground")) == dict(visible=1,
-                                                                                 foreground=1),
-                   "the message back, active", INFO_TITLE)
+    active = dict(visible=1, foreground=1)
+    case.wait_view(lambda v: subset(v.flags, active) == active, "the message back, active",
+                   INFO_TITLE)
     case.wait_focus("OK", INFO_TITLE)
     view = case.view()
     assert (view.flags.get("visible"), view.flags.get("enabled")) == (1, 0), \
