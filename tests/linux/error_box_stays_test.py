@@ -91,7 +91,7 @@ def test_error_box_stays_while_alt_f4_is_held(display, launcher, user):
         expect_staying(run, box, "the error box (Alt+F4 still held)")
     expect_staying(run, box, "the error box (Alt+F4 released)")
     # A new Alt+F4 is the user's own close of the box.
-    user.key("alt+F4", to=box)
+    user.manager_key("alt+F4", to=box)
     run.expect_exit_zero("after Alt+F4 in the error box")
     assert app.ini_bytes() == seed, "the read-only file changed"
 

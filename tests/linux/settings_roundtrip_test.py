@@ -67,7 +67,7 @@ def test_move_saved_and_used_at_next_start_also_after_alt_f4(display, launcher, 
     window = run.window()
     window.wait_outer_at(-40, 25, "second start after saving -40,25")
     window.move_outer(123, 77)
-    user.key("alt+F4", to=window)
+    user.manager_key("alt+F4", to=window)
     run.expect_exit_zero("after Alt+F4")
 
     run = app.start()

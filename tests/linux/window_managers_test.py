@@ -222,6 +222,6 @@ def test_alt_f4(display, launcher, user, behaviour, wm_name):
     app = launcher()
     run, window = open_and_check(app, FIRST, "first start")
     window.move_outer(*MOVED)
-    user.key("alt+F4", to=window)
+    user.manager_key("alt+F4", to=window)
     run.expect_exit_zero("after Alt+F4")
     assert app.ini_bytes() == ini_position(*MOVED)

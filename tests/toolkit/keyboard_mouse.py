@@ -2,7 +2,10 @@
 (xdotool), sent only once the target really has the focus or the pointer
 really stands where asked."""
 
-from .waits import wait_for
+from Xlib import X, XK
+from Xlib.display import Display
+
+from .waits import NotYet, wait_for
 
 
 class Input:
@@ -16,6 +19,40 @@ class Input:
             to.activate()
         for key in keys:
             self.server.run("xdotool", "key", key)
+
+    def manager_key(self, key, to):
+        """A key the window manager binds (alt+F4), pressed once `to` has the
+        focus, as `key` does. Its press must activate the manager's grab (the
+        window loses the focus to it); when it reaches the window itself
+        instead, the manager did not hold its grab at that moment (seen under
+        openbox on a loaded machine, for a window that took the place of an
+        earlier one), and the key is made again."""
+        listener = Display(self.server.name)
+        try:
+            listener.create_resource_object("window", to.id).change_attributes(
+                event_mask=X.KeyPressMask | X.FocusChangeMask)
+            listener.sync()
+            code = listener.keysym_to_keycode(XK.string_to_keysym(key.split("+")[-1]))
+
+            def outcome():
+                """True: the manager's grab took the key; False: the window got it."""
+                listener.sync()
+                while listener.pending_events():
+                    got = listener.next_event()
+                    if got.type == X.KeyPress and got.detail == code:
+                        return False
+                    if got.type == X.FocusOut and got.mode == X.NotifyGrab:
+                        return True
+                if not to.exists():
+                    return True
+                raise NotYet("neither the window nor the manager's grab has the key yet")
+
+            def taken_by_the_manager():
+                self.key(key, to=to)
+                return wait_for(lambda: (outcome(),), f"{key} to reach the manager or the window")[0]
+            wait_for(taken_by_the_manager, f"the window manager to take {key}", poll=0)
+        finally:
+            listener.close()
 
     def pointer(self):
         pointer = self.server.root.query_pointer()

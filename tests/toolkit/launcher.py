@@ -190,7 +190,27 @@ class Run:
             return self.process.wait(timeout=limit)
         except subprocess.TimeoutExpired:
             raise AssertionError(f"the program did not exit within {limit:g}s"
-                                 + (f" ({what})" if what else "")) from None
+                                 + (f" ({what})" if what else "") + "; " + self._explain_running()) from None
+
+    def _explain_running(self):
+        """What a program that should have ended is doing: its windows,
+        whether it still answers, its process state and, with gdb, its stack."""
+        parts = [f"process state {processes.state(self.pid)!r}"]
+        windows = [w for w in find_windows(self.server) if w.pid() == self.pid]
+        parts.append(f"windows {windows}")
+        for window in windows:
+            try:
+                window.ping(timeout=5)
+                parts.append(f"{window!r} answers a ping")
+            except Exception as failure:  # noqa: BLE001 - described, not handled
+                parts.append(f"{window!r} does not answer a ping ({failure})")
+        if shutil.which("gdb"):
+            stack = subprocess.run(["gdb", "-batch", "-p", str(self.pid), "-ex", "bt"],
+                                   capture_output=True, text=True, timeout=60)
+            parts.append("stack:\n" + "\n".join(line for line in stack.stdout.splitlines()
+                                                  if line.startswith("#")))
+        parts.append(f"stderr: {self.stderr()[-1000:]}")
+        return "; ".join(parts)
 
     def expect_exit_zero(self, what=""):
         code = self.wait_exit(what=what)

@@ -168,7 +168,7 @@ class Window:
                  f"the outer top-left of {self!r} at {x},{y}" + (f" ({what})" if what else ""),
                  explain=lambda: f"it is at {self.outer_position()}, frame {self.extents()}")
 
-    def ping(self):
+    def ping(self, timeout=None):
         """Sends the window the window manager's ping and waits for the
         program's answer. The program answers once it has taken in every
         event before the ping: its own placement of a new window is then
@@ -192,7 +192,7 @@ class Window:
                     if got.type == X.ClientMessage and list(got.data[1][:3]) == [ping, number, self.id]:
                         return True
                 return False
-            wait_for(answered, f"{self!r} to answer a ping")
+            wait_for(answered, f"{self!r} to answer a ping", timeout=timeout)
         finally:
             listener.close()
 
