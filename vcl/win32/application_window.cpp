@@ -145,16 +145,7 @@ int StarterShowCommand()
 
 void CreateApplicationWindow(const std::string& Title)
 {
-    WNDCLASSEXA application = {};
-    application.cbSize = sizeof application;
-    application.lpfnWndProc = ApplicationProc;
-    application.hInstance = Instance();
-    // The taskbar entry and the Alt+Tab item show the application's icon.
-    application.hIcon = LoadAppIcon(GetSystemMetrics(SM_CXICON));
-    application.hIconSm = LoadAppIcon(GetSystemMetrics(SM_CXSMICON));
-    application.hCursor = Check(LoadCursorA(nullptr, IDC_ARROW), "LoadCursorA");
-    application.lpszClassName = ApplicationClassName;
-    Check(RegisterClassExA(&application), "RegisterClassExA");
+    RegisterWindowClass(ApplicationClassName, ApplicationProc, 0);
 
     // With no size it shows nowhere; it stands at the primary screen's
     // centre, on screen whatever the monitors' layout.

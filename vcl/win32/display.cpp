@@ -11,23 +11,21 @@ namespace vcl::win32 {
 
 const char* const FormClassName = "DivIrozovoForm";
 
-namespace {
-
-void RegisterFormClass()
+void RegisterWindowClass(const char* Name, WNDPROC Procedure, UINT Style)
 {
-    WNDCLASSEXA form = {};
-    form.cbSize = sizeof form;
-    form.style = CS_DBLCLKS;
-    form.lpfnWndProc = FormProc;
-    form.hInstance = Instance();
-    form.hIcon = LoadAppIcon(GetSystemMetrics(SM_CXICON));
-    form.hIconSm = LoadAppIcon(GetSystemMetrics(SM_CXSMICON));
-    form.hCursor = Check(LoadCursorA(nullptr, IDC_ARROW), "LoadCursorA");
-    form.lpszClassName = FormClassName;
-    Check(RegisterClassExA(&form), "RegisterClassExA");
+    WNDCLASSEXA windowClass = {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = Style;
+    windowClass.lpfnWndProc = Procedure;
+    windowClass.hInstance = Instance();
+    // The caption, the taskbar entry and the Alt+Tab item show the
+    // application's icon.
+    windowClass.hIcon = LoadAppIcon(GetSystemMetrics(SM_CXICON));
+    windowClass.hIconSm = LoadAppIcon(GetSystemMetrics(SM_CXSMICON));
+    windowClass.hCursor = Check(LoadCursorA(nullptr, IDC_ARROW), "LoadCursorA");
+    windowClass.lpszClassName = Name;
+    Check(RegisterClassExA(&windowClass), "RegisterClassExA");
 }
-
-}  // namespace
 
 HINSTANCE Instance() { return Check(GetModuleHandleA(nullptr), "GetModuleHandleA"); }
 
@@ -47,7 +45,7 @@ void OpenDisplay()
         SetLastError(static_cast<DWORD>(com));
         ThrowLastError("CoInitializeEx");
     }
-    RegisterFormClass();
+    RegisterWindowClass(FormClassName, FormProc, CS_DBLCLKS);
     CreateApplicationWindow(Application->Title());
 }
 

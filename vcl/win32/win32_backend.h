@@ -157,6 +157,8 @@ NativeControl CreateControl(HWND Parent, const TControl& Control, int Id, HFONT 
 // display.cpp
 // The executable's module, owner of its resources and window classes.
 HINSTANCE Instance();
+// Registers a window class of this program, with its icon and the arrow cursor.
+void RegisterWindowClass(const char* Name, WNDPROC Procedure, UINT Style);
 // The main window's class name.
 extern const char* const FormClassName;
 
