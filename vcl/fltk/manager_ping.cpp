@@ -15,10 +15,11 @@ namespace {
 int AnswerPing(int)
 {
     if (!fl_xevent || fl_xevent->type != ClientMessage) return 0;
+    static const Atom protocols = XInternAtom(fl_display, "WM_PROTOCOLS", False);
+    static const Atom ping = XInternAtom(fl_display, "_NET_WM_PING", False);
     XClientMessageEvent message = fl_xevent->xclient;
-    if (message.format != 32 ||
-        message.message_type != XInternAtom(fl_display, "WM_PROTOCOLS", False) ||
-        static_cast<Atom>(message.data.l[0]) != XInternAtom(fl_display, "_NET_WM_PING", False))
+    if (message.format != 32 || message.message_type != protocols ||
+        static_cast<Atom>(message.data.l[0]) != ping)
         return 0;
     CatchUpPlacements();
     message.window = RootWindow(fl_display, fl_screen);
