@@ -144,28 +144,24 @@ int ShowTextSize(const LOGFONTA& Font, const char* Text)
     return 0;
 }
 
-struct ChildSearch {
+// A window looked for by its text, for the enumerations below.
+struct TextSearch {
     const char* Text;
     HWND Found;
 };
 
 BOOL CALLBACK FindChild(HWND Control, LPARAM Data)
 {
-    auto* search = reinterpret_cast<ChildSearch*>(Data);
+    auto* search = reinterpret_cast<TextSearch*>(Data);
     if (Text(Control) != search->Text) return TRUE;
     search->Found = Control;
     return FALSE;
 }
 
-struct CaptionSearch {
-    const char* Caption;
-    HWND Found;
-};
-
 BOOL CALLBACK FindCaption(HWND Window, LPARAM Data)
 {
-    auto* search = reinterpret_cast<CaptionSearch*>(Data);
-    if (Text(Window) != search->Caption) return TRUE;
+    auto* search = reinterpret_cast<TextSearch*>(Data);
+    if (Text(Window) != search->Text) return TRUE;
     RECT rect;
     GetWindowRect(Window, &rect);
     if (!search->Found) search->Found = Window;
@@ -179,7 +175,7 @@ HWND FindNamed(const char* Name)
 {
     const char* const ownerPrefix = "owner:";
     const bool owner = std::strncmp(Name, ownerPrefix, std::strlen(ownerPrefix)) == 0;
-    CaptionSearch search = {owner ? Name + std::strlen(ownerPrefix) : Name, nullptr};
+    TextSearch search = {owner ? Name + std::strlen(ownerPrefix) : Name, nullptr};
     EnumWindows(FindCaption, reinterpret_cast<LPARAM>(&search));
     if (!owner || !search.Found) return search.Found;
     return GetWindow(search.Found, GW_OWNER);
@@ -233,7 +229,7 @@ int main(int argc, char** argv)
         return PostMessageA(window, static_cast<UINT>(std::atoi(argv[3])), wparam, 0) ? 0 : 1;
     }
     if (argc == 4 && command == "pushed") {
-        ChildSearch search = {argv[3], nullptr};
+        TextSearch search = {argv[3], nullptr};
         EnumChildWindows(window, FindChild, reinterpret_cast<LPARAM>(&search));
         if (!search.Found) return 1;
         const LRESULT state = SendMessageA(search.Found, BM_GETSTATE, 0, 0);
