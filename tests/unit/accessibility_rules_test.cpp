@@ -1,5 +1,5 @@
 // The environment's word on accessibility, as GTK programs read it.
-#include "accessibility_rules.h"
+#include "accessibility/rules.h"
 
 #include <gtest/gtest.h>
 

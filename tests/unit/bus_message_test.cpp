@@ -1,6 +1,6 @@
 // The session bus messages the launcher writes and reads itself, against
 // bytes written by GDBus (GLib's D-Bus implementation).
-#include "bus_message.h"
+#include "accessibility/bus_message.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The units of a label's text that a screen reader moves by.
-#include "text_segments.h"
+#include "accessibility/atk/text_segments.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@ class Fl_Window;
 
 namespace vcl::fltk {
 
-// accessibility.cpp
+// accessibility/bridge.cpp
 enum class AccessibleRole { Frame, Dialog, Alert, PushButton, Label, Link };
 // Loads the accessibility module when the session asks for accessibility; on
 // any failure the program goes on without it, silently. After the display opens.
@@ -99,7 +99,7 @@ ScreenRect ShowTopLevel(Fl_Window& Window, WindowRole Role, unsigned long Owner)
 // Answers the window manager's pings from now on.
 void AnswerManagerPings();
 
-// accessibility_switch.cpp
+// accessibility/switch.cpp
 // Whether the session asks for accessibility (see docs/accessibility.md);
 // once the display is open.
 bool SessionAsksForAccessibility();

@@ -7,7 +7,7 @@
 
 #include <initializer_list>
 
-#include "accessibility_module.h"
+#include "module.h"
 
 namespace divirozovo::a11y {
 

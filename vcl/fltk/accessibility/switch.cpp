@@ -7,8 +7,8 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "accessibility_rules.h"
 #include "fltk_backend.h"
+#include "rules.h"
 #include "session_bus.h"
 
 namespace vcl::fltk {

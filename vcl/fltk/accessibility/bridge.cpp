@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "accessibility_module.h"
 #include "core/backend.h"
 #include "fltk_backend.h"
+#include "module.h"
 
 namespace vcl::fltk {
 namespace {

@@ -1,6 +1,6 @@
 // The signals of "accessibility is on" that the launcher honours, besides the
 // session bus itself: the environment variables of GTK's accessibility.
-#include "accessibility_rules.h"
+#include "rules.h"
 
 #include <cstdlib>
 
