@@ -1,5 +1,5 @@
 // Bitmap buttons: glyph and caption centred together, the form's tab order.
-#include "xlib.h"
+#include "x11/xlib.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_RGB_Image.H>

@@ -1,5 +1,5 @@
 // Colours as FLTK takes them.
-#include "xlib.h"
+#include "x11/xlib.h"
 
 #include <FL/Fl.H>
 

@@ -1,6 +1,6 @@
 // The connection to the X display, the message loop, and the signals that
 // end the program the way closing its window does.
-#include "xlib.h"
+#include "x11/xlib.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>

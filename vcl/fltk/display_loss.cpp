@@ -1,6 +1,6 @@
 // The display going away: the window can no longer be closed, but its last
 // known position can still be saved before the program ends.
-#include "xlib.h"
+#include "x11/xlib.h"
 
 #include <FL/x.H>
 

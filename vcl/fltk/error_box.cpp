@@ -1,5 +1,5 @@
 // The standard error box: the message dialog with the error icon and OK.
-#include "xlib.h"
+#include "x11/xlib.h"
 
 #include <FL/x.H>
 

@@ -28,32 +28,6 @@ void DescribeWidget(Fl_Widget& Widget, AccessibleRole Role, const std::string& N
 // The colour as FLTK takes it (an Fl_Color), system colours resolved.
 unsigned FlColor(TColor Color);
 
-// earlier_keys.cpp
-// While it lives, the shown Dialog ignores the presses of keys that were
-// already down when it was made, and close requests while one of them is
-// still down: they were meant for the window before it.
-class EarlierKeysFilter {
-public:
-    explicit EarlierKeysFilter(Fl_Window& Dialog);
-    ~EarlierKeysFilter();
-    EarlierKeysFilter(const EarlierKeysFilter&) = delete;
-    EarlierKeysFilter& operator=(const EarlierKeysFilter&) = delete;
-
-private:
-    static int Filter(void* Event, void* Data);
-    bool Drops(const void* Event);
-    bool StillDown();
-    // Whether a close request made at Time repeats one already dropped.
-    bool RepeatedClose(unsigned long Time);
-    Fl_Window& window;
-    EarlierKeysFilter* previous;
-    char held[32];
-    bool detectableRepeat = false;
-    bool wasDetectable = false;
-    unsigned long repeatInterval = 0;
-    unsigned long lastDroppedClose = 0;
-};
-
 // display_loss.cpp
 // Makes the loss of the display save the main form (its OnDestroy) and end
 // the program; when the display opens.
@@ -69,113 +43,10 @@ int FontIndex(const TFont& Font);
 // Makes Font current for measuring and drawing.
 void SelectFont(const TFont& Font);
 
-// What a top-level window is to the window manager.
-enum class WindowRole { Main, Dialog };
-// The frame a window manager draws around a top-level window.
-struct FrameExtents {
-    int Left = 0, Right = 0, Top = 0, Bottom = 0;
-    bool operator==(const FrameExtents& o) const
-    {
-        return Left == o.Left && Right == o.Right && Top == o.Top && Bottom == o.Bottom;
-    }
-};
-// A rectangle in root coordinates: a client area or an outer frame.
-struct ScreenRect {
-    int Left = 0, Top = 0, Width = 0, Height = 0;
-};
-
-// manager_hints.cpp
-// Tells the window manager about the X window Id: the frame's functions (a
-// main window moves, resizes and closes, a dialog moves and closes), the
-// program's class, the window's type, and for a dialog its Owner (the main
-// window, or 0 when there is none shown).
-void SetManagerHints(unsigned long Id, WindowRole Role, unsigned long Owner);
-// Shows Window for the first time, with those hints in place before the
-// window manager first looks at it. Returns where the client area was
-// created, in root coordinates.
-ScreenRect ShowTopLevel(Fl_Window& Window, WindowRole Role, unsigned long Owner);
-
-// manager_ping.cpp
-// Answers the window manager's pings from now on.
-void AnswerManagerPings();
-
 // accessibility/switch.cpp
 // Whether the session asks for accessibility (see docs/accessibility.md);
 // once the display is open.
 bool SessionAsksForAccessibility();
-
-// frame.cpp
-// The window manager's frame around a new top-level window of that role,
-// asked of it before the window is mapped; all zero when it does not answer.
-FrameExtents PredictFrameExtents(WindowRole Role, unsigned long Owner);
-// Whether the running window manager publishes the frames it draws.
-bool ManagerPublishesFrameExtents();
-// The frame the manager says it put around the X window Id, once it has.
-bool PublishedFrameExtents(unsigned long Id, FrameExtents& Extents);
-bool IsFrameExtentsProperty(unsigned long Atom);
-// The frame around Id measured from the window tree: its ancestor just below
-// the root, or none when the window was not reparented. False when the tree
-// is caught in the middle of a change.
-bool MeasuredFrameExtents(unsigned long Id, FrameExtents& Extents);
-// Id's client area in root coordinates, as the X server has it now.
-ScreenRect ClientAreaOf(unsigned long Id);
-
-// placement.cpp
-// The frame the window manager has put around a shown top-level window, as
-// far as it is known: as its placement knows it (published or measured),
-// else as published. False when nothing is known.
-bool ReadFrameExtents(Fl_Window& Window, FrameExtents& Extents);
-// Brings every placement still under way up to the server's present state,
-// as if an event had just arrived for each.
-void CatchUpPlacements();
-// Places a top-level window by its outer frame, as the design's windows are
-// placed, whatever the window manager's frame and rules: the client area is
-// sized and placed for the frame predicted before the map, then again once
-// the real frame is known.
-class OuterPlacement {
-public:
-    // The outer bounds wanted, for a frame.
-    using Target = std::function<ScreenRect(const FrameExtents&)>;
-
-    OuterPlacement(Fl_Window& Placed, WindowRole Role);
-    ~OuterPlacement();
-    OuterPlacement(const OuterPlacement&) = delete;
-    OuterPlacement& operator=(const OuterPlacement&) = delete;
-
-    // Shows the window (ShowTopLevel) with its outer frame at Where.
-    void Show(Target Where, unsigned long Owner);
-    // Moves and sizes a shown window's outer frame.
-    void MoveTo(const ScreenRect& Outer);
-    // The frame as last known: predicted, then real.
-    const FrameExtents& Frame() const { return frame; }
-    bool Places(const Fl_Window& Window) const { return &window == &Window; }
-
-    // Follows the X events of the placed windows (an FLTK event handler).
-    static int OnEvent(int Event);
-    // Takes in the window's present state, when its placement is under way.
-    void CatchUp();
-
-private:
-    enum class Rule { Unknown, Static, NorthWest };
-    void Handle();
-    void Update();
-    void Settle();
-    // The client area to ask for, for an outer frame, by the manager's rule.
-    ScreenRect ClientRequest(const ScreenRect& Outer) const;
-    void Request(const ScreenRect& Client);
-
-    Fl_Window& window;
-    WindowRole role;
-    Target target;
-    FrameExtents frame;
-    bool mapped = false;
-    bool frameKnown = false;
-    bool settled = true;
-    bool measured = false;
-    int corrections = 0;
-    Rule rule = Rule::Unknown;
-    ScreenRect requested;
-};
 
 // images.cpp
 // The first of Parts side-by-side images of a named bitmap resource, as an

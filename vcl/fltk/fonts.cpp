@@ -1,5 +1,5 @@
 // Fonts by the names the forms give them, through fontconfig and Xft.
-#include "xlib.h"
+#include "x11/xlib.h"
 
 #include <FL/Enumerations.H>
 #include <FL/Fl.H>

@@ -1,6 +1,6 @@
 // Forms as FLTK windows: a scrolling cream client area holding the controls,
 // placed by the outer frame's corner as the desktop's forms are.
-#include "xlib.h"
+#include "x11/xlib.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
@@ -12,6 +12,7 @@
 
 #include "core/tab_order.h"
 #include "fltk_backend.h"
+#include "manager/window_manager.h"
 #include "vcl/forms.h"
 #include "widgets.h"
 

@@ -1,6 +1,6 @@
 // Pictures: the program's bitmap and icon resources as FLTK images (decoded
 // by the core), and the two dialog icons.
-#include "xlib.h"
+#include "x11/xlib.h"
 
 #include <FL/Fl_RGB_Image.H>
 

@@ -1,5 +1,5 @@
 // Labels: text drawn straight onto the window's background.
-#include "xlib.h"
+#include "x11/xlib.h"
 
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>

@@ -1,5 +1,5 @@
 // The modal message dialog: icon, text, a row of buttons, centred on the screen.
-#include "xlib.h"
+#include "x11/xlib.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
@@ -15,6 +15,7 @@
 #include "core/message_layout.h"
 #include "core/scaling.h"
 #include "fltk_backend.h"
+#include "manager/window_manager.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The primary screen: its size and its density as the desktop publishes it.
-#include "xlib.h"
+#include "x11/xlib.h"
 
 #include <FL/Fl.H>
 #include <FL/x.H>

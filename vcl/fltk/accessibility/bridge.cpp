@@ -3,7 +3,7 @@
 // accessibility nothing of this is loaded or run. The module's bus traffic is
 // served from the program's loop: a check before each wait, descriptor
 // watches and, only when the module asks for one, a wake-up timeout.
-#include "xlib.h"
+#include "x11/xlib.h"
 
 #include <FL/Enumerations.H>
 #include <FL/Fl.H>
@@ -19,6 +19,7 @@
 
 #include "core/backend.h"
 #include "fltk_backend.h"
+#include "manager/window_manager.h"
 #include "module.h"
 
 namespace vcl::fltk {

@@ -1,6 +1,6 @@
 // Whether the session asks for accessibility: the environment, the session
 // bus, and where there is none, the display.
-#include "xlib.h"
+#include "x11/xlib.h"
 
 #include <FL/x.H>
 
@@ -10,6 +10,8 @@
 #include "fltk_backend.h"
 #include "rules.h"
 #include "session_bus.h"
+#include "x11/atoms.h"
+#include "x11/properties.h"
 
 namespace vcl::fltk {
 namespace {
@@ -20,18 +22,8 @@ constexpr std::chrono::milliseconds SessionBudget{500};
 // Whether the root window carries the address of an accessibility bus.
 bool RootHasAccessibilityBus()
 {
-    const Atom name = XInternAtom(fl_display, "AT_SPI_BUS", True);
-    if (name == XNone) return false;
-    Atom type;
-    int format;
-    unsigned long count = 0, after;
-    unsigned char* data = nullptr;
-    const bool found =
-        XGetWindowProperty(fl_display, RootWindow(fl_display, fl_screen), name, 0, 1024, False,
-                           AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
-        data && count > 0;
-    if (data) XFree(data);
-    return found;
+    return !ReadProperty(RootWindow(fl_display, fl_screen), Atoms().AtSpiBus, AnyPropertyType, 1)
+                .empty();
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 // its one release then says the key went up; and a close that comes within
 // one auto-repeat interval of a close already dropped is the same binding's
 // repeat, made before the key went up.
-#include "xlib.h"
+#include "x11/xlib.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
@@ -22,7 +22,8 @@
 
 #include <cstring>
 
-#include "fltk_backend.h"
+#include "manager/window_manager.h"
+#include "x11/atoms.h"
 
 namespace vcl::fltk {
 namespace {
@@ -110,11 +111,9 @@ bool EarlierKeysFilter::Drops(const void* Raw)
             // modal and would be the one to act on it.
             return IsDown(held, Event.xkey.keycode);
         case ClientMessage: {
-            static const Atom protocols = XInternAtom(fl_display, "WM_PROTOCOLS", False);
-            static const Atom close = XInternAtom(fl_display, "WM_DELETE_WINDOW", False);
             return Event.xclient.window == fl_xid(&window) &&
-                   Event.xclient.message_type == protocols &&
-                   static_cast<Atom>(Event.xclient.data.l[0]) == close &&
+                   Event.xclient.message_type == Atoms().WmProtocols &&
+                   static_cast<Atom>(Event.xclient.data.l[0]) == Atoms().WmDeleteWindow &&
                    RepeatedClose(static_cast<unsigned long>(Event.xclient.data.l[1]));
         }
         default:

@@ -7,7 +7,7 @@
 // publish it after the map, and some publish none and are measured from the
 // window tree. Once the real frame is known, the window is placed again, by
 // the rule the manager was seen to follow.
-#include "xlib.h"
+#include "x11/xlib.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "fltk_backend.h"
+#include "manager/window_manager.h"
 
 namespace vcl::fltk {
 namespace {

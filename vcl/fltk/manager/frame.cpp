@@ -1,75 +1,46 @@
 // The window manager's frame around a top-level window: asked for before the
 // window is mapped, as the manager publishes it, or measured from the window
 // tree for a manager that publishes none.
-#include "xlib.h"
+#include "x11/xlib.h"
 
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 
-#include "fltk_backend.h"
+#include "manager/window_manager.h"
+#include "x11/atoms.h"
+#include "x11/properties.h"
 
 namespace vcl::fltk {
 namespace {
-
-Atom AtomOf(const char* Name) { return XInternAtom(fl_display, Name, False); }
 
 // The window of the running window manager that follows the desktop's
 // conventions, or None.
 Window WindowManagerCheck()
 {
-    const Atom check = AtomOf("_NET_SUPPORTING_WM_CHECK");
-    Window result = XNone;
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(fl_display, RootWindow(fl_display, fl_screen), check, 0, 1, False,
-                           XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-        data && count == 1)
-        result = *reinterpret_cast<Window*>(data);
-    if (data) XFree(data);
-    return result;
+    const auto check =
+        ReadProperty(RootWindow(fl_display, fl_screen), Atoms().NetSupportingWmCheck, XA_WINDOW, 1);
+    return check.size() == 1 ? check[0] : XNone;
 }
 
 bool WindowManagerSupports(Atom Feature)
 {
     if (WindowManagerCheck() == XNone) return false;
-    Atom type;
-    int format;
-    unsigned long count = 0, after;
-    unsigned char* data = nullptr;
-    bool found = false;
-    if (XGetWindowProperty(fl_display, RootWindow(fl_display, fl_screen), AtomOf("_NET_SUPPORTED"),
-                           0, 4096, False, XA_ATOM, &type, &format, &count, &after,
-                           &data) == Success &&
-        data) {
-        const Atom* atoms = reinterpret_cast<Atom*>(data);
-        for (unsigned long i = 0; i < count && !found; ++i) found = atoms[i] == Feature;
-    }
-    if (data) XFree(data);
-    return found;
+    const auto supported =
+        ReadProperty(RootWindow(fl_display, fl_screen), Atoms().NetSupported, XA_ATOM, 4096);
+    return std::find(supported.begin(), supported.end(), Feature) != supported.end();
 }
 
 bool ReadExtents(Window Id, FrameExtents& Extents)
 {
-    Atom type;
-    int format;
-    unsigned long count = 0, after;
-    unsigned char* data = nullptr;
-    bool ok = false;
-    if (XGetWindowProperty(fl_display, Id, AtomOf("_NET_FRAME_EXTENTS"), 0, 4, False, XA_CARDINAL,
-                           &type, &format, &count, &after, &data) == Success &&
-        data && count == 4) {
-        const long* v = reinterpret_cast<long*>(data);
-        Extents = {static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
-                   static_cast<int>(v[3])};
-        ok = true;
-    }
-    if (data) XFree(data);
-    return ok;
+    const auto v = ReadProperty(Id, Atoms().NetFrameExtents, XA_CARDINAL, 4);
+    if (v.size() != 4) return false;
+    Extents = {static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
+               static_cast<int>(v[3])};
+    return true;
 }
 
 }  // namespace
@@ -77,7 +48,7 @@ bool ReadExtents(Window Id, FrameExtents& Extents)
 FrameExtents PredictFrameExtents(WindowRole Role, unsigned long Owner)
 {
     FrameExtents extents;
-    const Atom request = AtomOf("_NET_REQUEST_FRAME_EXTENTS");
+    const Atom request = Atoms().NetRequestFrameExtents;
     if (!WindowManagerSupports(request)) return extents;
 
     // A throw-away window with the same decorations, never mapped, whose
@@ -103,7 +74,7 @@ FrameExtents PredictFrameExtents(WindowRole Role, unsigned long Owner)
                &message);
     XFlush(fl_display);
 
-    const Atom property = AtomOf("_NET_FRAME_EXTENTS");
+    const Atom property = Atoms().NetFrameExtents;
     // Some managers list the request as supported and never answer it; the
     // window is placed again once its real frame is known, so the wait is
     // kept short.
@@ -124,14 +95,14 @@ FrameExtents PredictFrameExtents(WindowRole Role, unsigned long Owner)
     return extents;
 }
 
-bool ManagerPublishesFrameExtents() { return WindowManagerSupports(AtomOf("_NET_FRAME_EXTENTS")); }
+bool ManagerPublishesFrameExtents() { return WindowManagerSupports(Atoms().NetFrameExtents); }
 
 bool PublishedFrameExtents(unsigned long Id, FrameExtents& Extents)
 {
     return ReadExtents(Id, Extents);
 }
 
-bool IsFrameExtentsProperty(unsigned long Atom) { return Atom == AtomOf("_NET_FRAME_EXTENTS"); }
+bool IsFrameExtentsProperty(unsigned long Atom) { return Atom == Atoms().NetFrameExtents; }
 
 bool MeasuredFrameExtents(unsigned long Id, FrameExtents& Extents)
 {

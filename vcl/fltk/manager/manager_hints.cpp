@@ -2,7 +2,7 @@
 // functions, the program's class, the window's type and owner. A manager
 // reads these when it takes the window on, at its first map, and some
 // managers ignore later changes; so they are in place before that map.
-#include "xlib.h"
+#include "x11/xlib.h"
 
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
@@ -12,16 +12,15 @@
 
 #include "core/backend.h"
 #include "core/path_rules.h"
-#include "fltk_backend.h"
+#include "manager/window_manager.h"
+#include "x11/atoms.h"
 
 namespace vcl::fltk {
 namespace {
 
-Atom AtomOf(const char* Name) { return XInternAtom(fl_display, Name, False); }
-
-void SetAtoms(Window Id, const char* Property, const std::vector<Atom>& Values)
+void SetAtoms(Window Id, Atom Property, const std::vector<Atom>& Values)
 {
-    XChangeProperty(fl_display, Id, AtomOf(Property), XA_ATOM, 32, PropModeReplace,
+    XChangeProperty(fl_display, Id, Property, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(Values.data()),
                     static_cast<int>(Values.size()));
 }
@@ -38,7 +37,7 @@ void SetFrameFunctions(Window Id, WindowRole Role)
     // flags, functions, decorations, input mode, status
     const long hints[5] = {Functions | Decorations, (main ? FuncResize : 0) | FuncMove | FuncClose,
                            DecorBorder | (main ? DecorResize : 0) | DecorTitle | DecorMenu, 0, 0};
-    const Atom motif = AtomOf("_MOTIF_WM_HINTS");
+    const Atom motif = Atoms().MotifWmHints;
     XChangeProperty(fl_display, Id, motif, motif, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(hints), 5);
 }
@@ -95,23 +94,23 @@ void SetManagerHints(unsigned long Id, WindowRole Role, unsigned long Owner)
     SetFrameFunctions(Id, Role);
     SetClass(Id);
     const bool owned = Role == WindowRole::Dialog && Owner != 0;
-    SetAtoms(Id, "_NET_WM_WINDOW_TYPE",
-             {AtomOf(Role == WindowRole::Main ? "_NET_WM_WINDOW_TYPE_NORMAL"
-                                              : "_NET_WM_WINDOW_TYPE_DIALOG")});
+    const KnownAtoms& atoms = Atoms();
+    SetAtoms(
+        Id, atoms.NetWmWindowType,
+        {Role == WindowRole::Main ? atoms.NetWmWindowTypeNormal : atoms.NetWmWindowTypeDialog});
     if (owned) {
         // Kept above its main window, and out of the taskbar, which shows
         // the main window.
         XSetTransientForHint(fl_display, Id, Owner);
-        SetAtoms(Id, "_NET_WM_STATE",
-                 {AtomOf("_NET_WM_STATE_MODAL"), AtomOf("_NET_WM_STATE_SKIP_TASKBAR")});
+        SetAtoms(Id, atoms.NetWmState, {atoms.NetWmStateModal, atoms.NetWmStateSkipTaskbar});
     } else {
         // A dialog with no main window (an error at start-up or at the end)
         // is the program's only window and keeps its taskbar entry.
         XDeleteProperty(fl_display, Id, XA_WM_TRANSIENT_FOR);
-        XDeleteProperty(fl_display, Id, AtomOf("_NET_WM_STATE"));
+        XDeleteProperty(fl_display, Id, atoms.NetWmState);
     }
     SetGroup(Id, owned ? Owner : Id);
-    Atom protocols[] = {AtomOf("WM_DELETE_WINDOW"), AtomOf("_NET_WM_PING")};
+    Atom protocols[] = {atoms.WmDeleteWindow, atoms.NetWmPing};
     XSetWMProtocols(fl_display, Id, protocols, 2);
 }
 

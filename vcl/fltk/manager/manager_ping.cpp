@@ -2,12 +2,13 @@
 // program still answers, to offer to end one that hangs. The answer goes
 // back to the root window once the program has taken in what the server
 // has now, so that the answer also says its windows stand where it put them.
-#include "xlib.h"
+#include "x11/xlib.h"
 
 #include <FL/Fl.H>
 #include <FL/x.H>
 
-#include "fltk_backend.h"
+#include "manager/window_manager.h"
+#include "x11/atoms.h"
 
 namespace vcl::fltk {
 namespace {
@@ -15,11 +16,9 @@ namespace {
 int AnswerPing(int)
 {
     if (!fl_xevent || fl_xevent->type != ClientMessage) return 0;
-    static const Atom protocols = XInternAtom(fl_display, "WM_PROTOCOLS", False);
-    static const Atom ping = XInternAtom(fl_display, "_NET_WM_PING", False);
     XClientMessageEvent message = fl_xevent->xclient;
-    if (message.format != 32 || message.message_type != protocols ||
-        static_cast<Atom>(message.data.l[0]) != ping)
+    if (message.format != 32 || message.message_type != Atoms().WmProtocols ||
+        static_cast<Atom>(message.data.l[0]) != Atoms().NetWmPing)
         return 0;
     CatchUpPlacements();
     message.window = RootWindow(fl_display, fl_screen);
