@@ -1,11 +1,9 @@
 #!/bin/sh
 # Usage: tests/sanitize.sh
-# Builds the unit tests on their own (tests/unit/standalone, no FLTK needed)
-# with ASan and UBSan in build/sanitize and runs them; fails on any finding.
+# Builds every GoogleTest binary of the Linux build with ASan and UBSan (the
+# sanitize preset, in build/sanitize) and runs them; fails on any finding.
 set -eu
-root=$(cd "$(dirname "$0")/.." && pwd)
-build="$root/build/sanitize"
-cmake -S "$root/tests/unit/standalone" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-cmake --build "$build"
-ctest --test-dir "$build" --output-on-failure
+cd "$(dirname "$0")/.."
+cmake --preset sanitize >/dev/null
+cmake --build --preset sanitize
+ctest --preset sanitize

@@ -26,20 +26,19 @@ endif()
 
 # The profile functions through the program's TIniFile, over the settings
 # file cases of the Linux store.
-include(GoogleTest)
 add_executable(win32_store_tests wine/win32_store_test.cpp unit/tsv.cpp)
-target_link_libraries(win32_store_tests PRIVATE vcl GTest::gtest_main divirozovo_warnings)
+target_link_libraries(win32_store_tests PRIVATE vcl)
 target_include_directories(win32_store_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/unit")
 target_compile_definitions(win32_store_tests
     PRIVATE DIVIROZOVO_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/unit/data")
 # The cases are named by their table row; the row's cells stay out of the name.
-gtest_discover_tests(win32_store_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES)
+divirozovo_gtest(win32_store_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES)
 
 # The text of a failed Windows call, from the backend's own code.
 add_executable(win32_error_text_tests wine/win32_error_text_test.cpp)
-target_link_libraries(win32_error_text_tests PRIVATE vcl GTest::gtest_main divirozovo_warnings)
+target_link_libraries(win32_error_text_tests PRIVATE vcl)
 target_include_directories(win32_error_text_tests PRIVATE "${PROJECT_SOURCE_DIR}/vcl/win32")
-gtest_discover_tests(win32_error_text_tests DISCOVERY_MODE PRE_TEST)
+divirozovo_gtest(win32_error_text_tests DISCOVERY_MODE PRE_TEST)
 
 set(runs "${CMAKE_CURRENT_BINARY_DIR}/wine-runs")
 add_test(NAME wine.prefix
