@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the named groups need, only those that are
-# missing. Usage: scripts/deps.sh GROUP...   (build linux atk display pytest accessibility wm windows fuzz open release fresh)
+# missing. Usage: scripts/deps.sh GROUP...   (build gtest linux atk probe screen display pytest accessibility wm windows fuzz open release fresh)
+# As root it runs apt-get; otherwise through sudo; with neither it names the
+# missing packages and the command to run as root, and fails.
 set -euo pipefail
 
 declare -A groups=(
-    [build]="cmake ninja-build g++ pkg-config googletest libgtest-dev"
+    [build]="cmake ninja-build g++ pkg-config"
+    # The unit tests' framework.
+    [gtest]="googletest libgtest-dev"
     [linux]="libfltk1.3-dev libx11-dev libxft-dev libfontconfig-dev fonts-liberation fonts-urw-base35 fonts-comic-neue"
+    # xdpyinfo, to tell whether a display is there.
+    [probe]="x11-utils"
+    # A virtual display for the launcher and its screenshot (scripts/launch.sh).
+    [screen]="xvfb openbox xdotool wmctrl x11-utils imagemagick"
     [display]="xvfb openbox xdotool wmctrl xclip x11-utils x11-xserver-utils imagemagick"
     [pytest]="python3-pytest python3-xlib python3-pil"
     # The accessibility module's libraries alone (what building the launcher needs).
@@ -19,7 +27,7 @@ declare -A groups=(
     [windows]="g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 wine wine64"
     [fuzz]="clang libclang-rt-14-dev"
     [open]="xdg-utils"
-    [release]="libxrender-dev libxcursor-dev libxfixes-dev libxext-dev libxinerama-dev fonts-liberation2 imagemagick desktop-file-utils fakeroot zip unzip"
+    [release]="libxrender-dev libxcursor-dev libxfixes-dev libxext-dev libxinerama-dev fonts-liberation2 imagemagick desktop-file-utils fakeroot zip unzip git"
     [fresh]="debootstrap"
 )
 
@@ -36,9 +44,15 @@ for package in "${wanted[@]}"; do
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
-echo "Installing: ${missing[*]}"
 as_root=()
-[[ $(id -u) -eq 0 ]] || as_root=(sudo)
+if [[ $(id -u) -ne 0 ]]; then
+    if ! command -v sudo >/dev/null; then
+        echo "deps.sh: missing packages: ${missing[*]}; as root, run: apt-get install --no-install-recommends ${missing[*]}" >&2
+        exit 1
+    fi
+    as_root=(sudo)
+fi
+echo "Installing: ${missing[*]}"
 # Another install may hold dpkg's lock (parallel builds, unattended upgrades): wait for it.
 lock=(-o DPkg::Lock::Timeout=900)
 "${as_root[@]}" apt-get "${lock[@]}" update -q

@@ -7,14 +7,17 @@ root=$(pwd)
 
 have_display() { [[ -n "${DISPLAY:-}" ]] && xdpyinfo >/dev/null 2>&1; }
 
-# atk: the module that lets screen readers read the window.
+# What building and running the launcher needs, and no test tool; atk: the
+# module that lets screen readers read the window.
 groups=(build linux atk open)
-have_display 2>/dev/null || groups+=(display)
+[[ -n ${DISPLAY:-} ]] && groups+=(probe)
 scripts/deps.sh "${groups[@]}"
+have_display || scripts/deps.sh screen
 
-cmake --preset linux >/dev/null
-cmake --build --preset linux --target DivIrozovo
-program="$root/build/linux/app/DivIrozovo"
+# The launcher preset builds the program without its tests.
+cmake --preset launcher >/dev/null
+cmake --build --preset launcher
+program="$root/build/launcher/app/DivIrozovo"
 
 # The books are opened by bare name from the current folder.
 cd "$root/samples"

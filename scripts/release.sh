@@ -10,7 +10,8 @@
 #   --books DIR   take ZorpwellPindle.pdf and FumbletonPindle.pdf from DIR
 #                 (default: the sample books of samples/)
 # SOURCE_DATE_EPOCH, when set, is the time every file in the archives carries;
-# otherwise it is the time of the last commit.
+# otherwise it is the time of the last commit, or in a tree without git the
+# newest source file's (scripts/source-time.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd -P)
@@ -26,14 +27,18 @@ while [[ $# -gt 0 ]]; do
     esac
 done
 
-scripts/deps.sh build linux atk windows release
-
+# The time every file carries, settled before anything is installed.
 if [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
-    SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct 2>/dev/null) || {
-        echo "release.sh: not a git checkout: set SOURCE_DATE_EPOCH to the release's time" >&2
+    SOURCE_DATE_EPOCH=$(scripts/source-time.sh) || {
+        echo "release.sh: no time for the release's files: set SOURCE_DATE_EPOCH" >&2
         exit 1
     }
+    [[ -e .git ]] || echo "release.sh: not a git checkout: the files carry the newest source file's time ($SOURCE_DATE_EPOCH)"
 fi
+[[ $SOURCE_DATE_EPOCH =~ ^[0-9]+$ ]] ||
+    { echo "release.sh: SOURCE_DATE_EPOCH must be seconds since 1970, not '$SOURCE_DATE_EPOCH'" >&2; exit 2; }
+
+scripts/deps.sh build linux atk windows release
 # The zip's entries carry local time: one zone for every build. One locale and
 # one umask for the tools' output and the installed files' modes.
 export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C

@@ -8,13 +8,13 @@
 # closing the window writes the settings file beside the program.
 #
 # Needs root and the network (debootstrap and apt-get fetch packages), so
-# scripts/test.sh does not run it. Usage, after scripts/release.sh:
-#   sudo tests/release/fresh-machine.sh [dist/DivIrozovo-<version>-linux-x86_64.tar.gz [SUITE [MIRROR]]]
+# scripts/test.sh does not run it. The root comes from tests/fresh/root.sh,
+# from the Debian archive this machine's apt uses. Usage, after scripts/release.sh:
+#   sudo tests/release/fresh-machine.sh [dist/DivIrozovo-<version>-linux-x86_64.tar.gz [SUITE]]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 archive=$(realpath "${1:-$(ls dist/DivIrozovo-*-linux-x86_64.tar.gz | head -n 1)}")
 suite=${2:-bookworm}
-mirror=${3:-http://deb.debian.org/debian}
 [[ $(id -u) -eq 0 ]] || { echo "fresh-machine.sh: needs root (debootstrap, chroot)" >&2; exit 1; }
 scripts/deps.sh display fresh
 
@@ -22,16 +22,16 @@ scripts/deps.sh display fresh
 runtime=(libc6 libx11-6 libxext6 libxft2 libxrender1 libxfixes3 libxinerama1 libxcursor1
          libfontconfig1 libfreetype6)
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/divirozovo-fresh.XXXXXX")
+source tests/fresh/root.sh
+
+work=$(mktemp -d "${TMPDIR:-/var/tmp}/divirozovo-fresh.XXXXXX")
 root=$work/root
 cleanup() {
     set +e
-    [[ -n ${program:-} ]] && kill "$program" 2>/dev/null
+    [[ -n ${program:-} ]] && kill "$program" 2>/dev/null && wait "$program" 2>/dev/null
     [[ -n ${wm:-} ]] && kill "$wm" 2>/dev/null
     [[ -n ${xvfb:-} ]] && kill "$xvfb" 2>/dev/null
-    mountpoint -q "$root/tmp/.X11-unix" && umount "$root/tmp/.X11-unix"
-    for fs in proc dev; do mountpoint -q "$root/$fs" && umount -l "$root/$fs"; done
-    rm -rf "$work"
+    rm -rf --one-file-system "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -42,13 +42,10 @@ wait_until() {
 }
 
 echo "=== a minimal $suite root"
-debootstrap --variant=minbase "$suite" "$root" "$mirror" >"$work/debootstrap.log" 2>&1 ||
-    { tail -n 20 "$work/debootstrap.log"; fail "debootstrap"; }
-mount --bind /proc "$root/proc"
-mount --bind /dev "$root/dev"
+fresh_root_create "$root" "$suite" || fail "the root"
 echo "=== the run-time libraries: ${runtime[*]}"
-chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
-    "${runtime[@]}" >"$work/apt.log" 2>&1 || { tail -n 20 "$work/apt.log"; fail "apt-get install"; }
+fresh_root_run "$root" -- env DEBIAN_FRONTEND=noninteractive sh -c \
+    'apt-get update -q && apt-get install -y -q --no-install-recommends "$@"' apt "${runtime[@]}" >"$work/apt.log" 2>&1 || { tail -n 20 "$work/apt.log"; fail "apt-get install"; }
 # fontconfig's configuration brings one font family (DejaVu); none of the
 # design's fonts may be there, or the check would not show the folder's at work.
 design_fonts=$(find "$root/usr/share/fonts" -iname 'Liberation*' -o -iname 'P052*' -o -iname 'ComicNeue*' 2>/dev/null)
@@ -74,11 +71,9 @@ export DISPLAY=:$(head -n 1 "$work/display")
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
 wait_until "openbox" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'
-mkdir -p "$root/tmp/.X11-unix"
-mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
 
 echo "=== the program, started from its folder inside the root"
-chroot "$root" env -i PATH=/usr/local/bin:/usr/bin:/bin HOME=/home/reader DISPLAY="$DISPLAY" \
+fresh_root_run "$root" --bind /tmp/.X11-unix:/tmp/.X11-unix -- env -i PATH=/usr/local/bin:/usr/bin:/bin HOME=/home/reader DISPLAY="$DISPLAY" \
     sh -c "cd /home/reader/$folder && exec ./DivIrozovo" >"$work/program.log" 2>&1 &
 program=$!
 window=$(timeout 60 xdotool search --sync --onlyvisible --limit 1 --name '^"The Two Pindles" by Tamswick$') ||

@@ -8,19 +8,26 @@
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd -P)
-scripts/deps.sh build linux display pytest atk windows release || exit 1
+scripts/deps.sh build gtest linux display pytest atk windows release || exit 1
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/divirozovo-release.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(scripts/source-time.sh)}
 export SOURCE_DATE_EPOCH
 
-# The files git knows and the new ones it does not ignore, as they are now.
+# The sources as they are now, in a folder without git, every file carrying
+# the sources' time as a downloaded archive of the repository does: in a
+# checkout the files git knows and the new ones it does not ignore, elsewhere
+# all but what builds write.
 copy_sources() {
     mkdir -p "$1"
-    git ls-files -z --cached --others --exclude-standard |
-        tar --create --null --files-from=- --ignore-failed-read --file=- 2>/dev/null |
+    if [[ -e .git ]] && command -v git >/dev/null; then
+        git ls-files -z --cached --others --exclude-standard
+    else
+        find . \( -path ./build -o -path ./dist -o -path ./.git \) -prune -o \( -type f -o -type l \) -print0
+    fi | tar --create --null --files-from=- --ignore-failed-read --file=- 2>/dev/null |
         tar --extract --directory="$1" --file=-
+    find "$1" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 }
 
 status=0
@@ -30,10 +37,14 @@ failed() { echo "FAIL: $*" >&2; status=1; }
 # that leaked into a file would show.
 first=$work/a/DivIrozovo
 second=$work/second-release-build/sources
+# The second build is given no time: it must find the same one in its files,
+# as a build from a downloaded archive does.
 for sources in "$first" "$second"; do
     echo "=== release build in $sources"
     copy_sources "$sources"
-    "$sources/scripts/release.sh" || { echo "FAIL: release.sh in $sources" >&2; exit 1; }
+    given=(env)
+    [[ $sources == "$second" ]] && given=(env -u SOURCE_DATE_EPOCH)
+    "${given[@]}" "$sources/scripts/release.sh" || { echo "FAIL: release.sh in $sources" >&2; exit 1; }
 done
 
 echo "=== the two builds give the same bytes"

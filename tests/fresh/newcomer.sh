@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The newcomer's path, as CI walks it: a fresh Debian 12 minbase root
+# (tests/fresh/root.sh), a clone of this repository's commit in it, and the
+# README's two commands run inside it as a newcomer types them:
+# scripts/launch.sh first (no display there: it must run on a virtual one and
+# save its screenshot), then scripts/test.sh. Either failing fails this.
+#
+# Needs root (debootstrap, namespaces, chroot) and Debian's package archive.
+# Usage: sudo tests/fresh/newcomer.sh [COMMIT]     (default HEAD)
+#   KEEP_ROOT=1 keeps the root's folder for a look afterwards.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+repo=$(pwd -P)
+commit=$(git rev-parse --verify "${1:-HEAD}^{commit}")
+[[ $(id -u) -eq 0 ]] || { echo "newcomer.sh: needs root (debootstrap, chroot); run it with sudo" >&2; exit 1; }
+source tests/fresh/root.sh
+
+work=$(mktemp -d "${TMPDIR:-/var/tmp}/divirozovo-newcomer.XXXXXX")
+root=$work/root
+cleanup() {
+    if [[ ${KEEP_ROOT:-} == 1 ]]; then
+        echo "newcomer.sh: the root is kept in $root"
+    else
+        rm -rf --one-file-system "$work"
+    fi
+}
+trap cleanup EXIT
+
+step() {
+    local name=$1 started=$SECONDS
+    shift
+    echo "=== newcomer: $name"
+    if "$@"; then
+        echo "=== newcomer: $name: done in $((SECONDS - started)) s"
+    else
+        local status=$?
+        echo "=== newcomer: $name: FAILED (exit $status) after $((SECONDS - started)) s"
+        return "$status"
+    fi
+}
+
+# What a newcomer's shell has: a login's variables and no others from here.
+inside() {
+    fresh_root_run "$root" -- /usr/bin/env -i HOME=/root USER=root LOGNAME=root SHELL=/bin/bash \
+        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 TERM=dumb \
+        ${CI:+CI=$CI} /bin/bash -c "cd /root/DivIrozovo && $1"
+}
+
+step "a fresh Debian 12 minbase root" fresh_root_create "$root" bookworm
+step "the commit ${commit:0:12} cloned into it" \
+    git clone --quiet --no-hardlinks --no-checkout "$repo" "$root/root/DivIrozovo"
+git -C "$root/root/DivIrozovo" checkout --quiet --detach "$commit"
+step "./scripts/launch.sh" inside ./scripts/launch.sh
+[[ -s $root/root/DivIrozovo/build/launcher-screenshot.png ]] ||
+    { echo "newcomer.sh: launch.sh saved no screenshot" >&2; exit 1; }
+step "./scripts/test.sh" inside ./scripts/test.sh

@@ -1,0 +1,90 @@
+# A fresh Debian root, as a newcomer's machine starts: debootstrap's minbase
+# variant (no X, no compiler, no git), from the Debian archive that this
+# machine's apt uses. Sourced by the scripts that run something on such a
+# machine (tests/fresh/newcomer.sh, tests/release/fresh-machine.sh); they run
+# as root.
+#
+#   fresh_root_create DIR [SUITE]   a new minbase root in DIR (default suite bookworm)
+#   fresh_root_run DIR [--bind SRC:DST]... -- COMMAND...
+#                                   COMMAND inside DIR as root, in a mount and PID
+#                                   namespace of its own: /proc, /sys and /dev are
+#                                   there, and when COMMAND ends every process it
+#                                   left ends and every mount goes with it
+#
+# The minbase holds nothing of the project, so it is kept between runs
+# (FRESH_ROOT_CACHE, default /var/cache/divirozovo-fresh), as are the .deb files
+# apt downloads into the roots; each root is unpacked anew and installs
+# everything itself.
+
+fresh_root_cache=${FRESH_ROOT_CACHE:-/var/cache/divirozovo-fresh}
+
+# The first Debian archive in this machine's apt sources (deb822 or one-line).
+fresh_root_mirror() {
+    local uri
+    uri=$(sed -n 's/^URIs:[[:space:]]*\([^[:space:]]*\).*/\1/p' /etc/apt/sources.list.d/*.sources 2>/dev/null |
+        grep -v -- '-security' | head -n 1)
+    [[ -n $uri ]] || uri=$(sed -n 's/^deb[[:space:]]\+\(\[[^]]*\][[:space:]]\+\)\?\([^[:space:]]*\).*/\2/p' \
+        /etc/apt/sources.list 2>/dev/null | grep -v -- '-security' | head -n 1)
+    echo "${uri:-http://deb.debian.org/debian}"
+}
+
+fresh_root_create() {
+    local dir=$1 suite=${2:-bookworm}
+    local mirror tarball
+    mirror=$(fresh_root_mirror)
+    tarball=$fresh_root_cache/minbase-$suite-$(echo "$mirror" | md5sum | cut -c1-8).tar
+    mkdir -p "$fresh_root_cache/archives/partial" "$dir"
+    if [[ ! -s $tarball ]]; then
+        command -v debootstrap >/dev/null || scripts/deps.sh fresh
+        local building=$fresh_root_cache/building.$$
+        rm -rf "$building"
+        echo "fresh root: debootstrap --variant=minbase $suite from $mirror"
+        debootstrap --variant=minbase "$suite" "$building" "$mirror" >"$fresh_root_cache/debootstrap.log" 2>&1 ||
+            { tail -n 20 "$fresh_root_cache/debootstrap.log" >&2; rm -rf "$building"; return 1; }
+        # The suites beside the release that this machine's apt uses too
+        # (updates, security), so the root installs the same versions.
+        if ls /etc/apt/sources.list.d/*.sources >/dev/null 2>&1; then
+            cat /etc/apt/sources.list.d/*.sources >"$building/etc/apt/sources.list.d/debian.sources"
+            : >"$building/etc/apt/sources.list"
+        fi
+        rm -f "$building"/var/cache/apt/archives/*.deb
+        tar --create --file="$tarball.new" --directory="$building" --numeric-owner . &&
+            mv "$tarball.new" "$tarball"
+        rm -rf "$building"
+    fi
+    tar --extract --file="$tarball" --directory="$dir" --numeric-owner
+    cp /etc/resolv.conf "$dir/etc/resolv.conf" 2>/dev/null || true
+}
+
+fresh_root_run() {
+    local dir=$1
+    shift
+    local binds=()
+    while [[ $# -gt 0 && $1 != -- ]]; do
+        case $1 in
+            --bind) binds+=("$2"); shift 2 ;;
+            *) echo "fresh_root_run: unknown option $1" >&2; return 2 ;;
+        esac
+    done
+    shift
+    local script='set -e
+        dir=$1; shift
+        mount --make-rprivate /
+        mount -t proc proc "$dir/proc"
+        mount --rbind /sys "$dir/sys"
+        mount --rbind /dev "$dir/dev"
+        mount --bind "$FRESH_ROOT_ARCHIVES" "$dir/var/cache/apt/archives"
+        while [[ $1 != -- ]]; do
+            mkdir -p "$dir/${1#*:}"
+            mount --bind "${1%%:*}" "$dir/${1#*:}"
+            shift
+        done
+        shift
+        # Not exec: this shell stays the first process of the namespace and
+        # reaps the orphans that programs under test leave.
+        chroot "$dir" "$@" &
+        wait $!'
+    FRESH_ROOT_ARCHIVES=$fresh_root_cache/archives \
+        unshare --mount --pid --fork --kill-child -- bash -c "$script" fresh-root "$dir" \
+        "${binds[@]}" -- "$@"
+}
