@@ -10,15 +10,15 @@ scripts/deps.sh build gtest linux display pytest accessibility wm windows fuzz r
 passed=0
 failed=0
 suite() {
-    local name=$1
+    local name=$1 started=$SECONDS
     shift
     echo "=== $name"
     if "$@"; then
         passed=$((passed + 1))
-        echo "=== $name: passed"
+        echo "=== $name: passed in $((SECONDS - started)) s"
     else
         failed=$((failed + 1))
-        echo "=== $name: FAILED"
+        echo "=== $name: FAILED after $((SECONDS - started)) s"
     fi
 }
 
