@@ -1,12 +1,10 @@
 // Top-level windows placed by their outer frame. A window manager draws its
 // frame around the client area and applies the position a client asks for by
-// the ICCCM's window gravity: FLTK declares StaticGravity, so the client area
-// should stand where it was asked; some managers apply NorthWestGravity
-// instead and put the frame's corner there. The frame itself is known before
-// the map only from managers that answer _NET_REQUEST_FRAME_EXTENTS; others
-// publish it after the map, and some publish none and are measured from the
-// window tree. Once the real frame is known, the window is placed again, by
-// the rule the manager was seen to follow.
+// a rule of its own (core/frame_placement.h decides from what it did). The
+// frame itself is known before the map only from managers that answer
+// _NET_REQUEST_FRAME_EXTENTS; others publish it after the map, and some
+// publish none and are measured from the window tree. This side gathers
+// those facts from the server and applies the requests.
 #include "x11/xlib.h"
 
 #include <FL/Fl.H>
@@ -27,11 +25,6 @@ std::vector<OuterPlacement*>& Following()
     return following;
 }
 
-bool SameRect(const ScreenRect& a, const ScreenRect& b)
-{
-    return a.Left == b.Left && a.Top == b.Top && a.Width == b.Width && a.Height == b.Height;
-}
-
 }  // namespace
 
 OuterPlacement::OuterPlacement(Fl_Window& Placed, WindowRole Role) : window(Placed), role(Role)
@@ -50,33 +43,22 @@ OuterPlacement::~OuterPlacement()
 void OuterPlacement::Show(Target Where, unsigned long Owner)
 {
     target = std::move(Where);
-    frame = PredictFrameExtents(role, Owner);
-    const ScreenRect client = ClientRequest(target(frame));
+    state.Frame = PredictFrameExtents(role, Owner);
+    const ScreenRect client = core::ClientRequestFor(target(state.Frame), state.Frame, state.Rule);
     window.resize(client.Left, client.Top, client.Width, client.Height);
     settled = false;
-    requested = ShowTopLevel(window, role, Owner);
+    state.Requested = ShowTopLevel(window, role, Owner);
 }
 
 void OuterPlacement::MoveTo(const ScreenRect& Outer)
 {
     target = [Outer](const FrameExtents&) { return Outer; };
     settled = false;
-    corrections = 0;
-    Request(ClientRequest(Outer));
-}
-
-ScreenRect OuterPlacement::ClientRequest(const ScreenRect& Outer) const
-{
-    // The manager puts the client area where asked, or the frame's corner.
-    const bool northWest = rule == Rule::NorthWest;
-    return {Outer.Left + (northWest ? 0 : frame.Left), Outer.Top + (northWest ? 0 : frame.Top),
-            std::max(1, Outer.Width - frame.Left - frame.Right),
-            std::max(1, Outer.Height - frame.Top - frame.Bottom)};
+    Request(core::StartMove(state, Outer));
 }
 
 void OuterPlacement::Request(const ScreenRect& Client)
 {
-    requested = Client;
     // FLTK sends a request only for a change from what it last heard; its
     // idea can be behind the server's (a window it created elsewhere).
     if (window.x() == Client.Left && window.y() == Client.Top && window.w() == Client.Width &&
@@ -116,11 +98,10 @@ void OuterPlacement::Handle()
     const XEvent& event = *fl_xevent;
     const bool extents =
         event.type == PropertyNotify && IsFrameExtentsProperty(event.xproperty.atom);
-    const unsigned long id = fl_xid(&window);
-    FrameExtents known;
     if (settled) {
         // Placed: only a new frame matters now, to the outer position.
-        if (extents && PublishedFrameExtents(id, known)) frame = known;
+        FrameExtents known;
+        if (extents && PublishedFrameExtents(fl_xid(&window), known)) state.Frame = known;
         return;
     }
     if (event.type != PropertyNotify && event.type != ConfigureNotify &&
@@ -142,7 +123,6 @@ void CatchUpPlacements()
 void OuterPlacement::Update()
 {
     const unsigned long id = fl_xid(&window);
-    FrameExtents known;
     if (!mapped) {
         XWindowAttributes attributes;
         mapped =
@@ -150,52 +130,24 @@ void OuterPlacement::Update()
         if (!mapped) return;
         measured = !ManagerPublishesFrameExtents();
     }
-    if (PublishedFrameExtents(id, known)) {
-        frame = known;
-        frameKnown = true;
-    } else if (measured && !frameKnown && MeasuredFrameExtents(id, known)) {
-        // Measured once, as the manager first framed the window: its
-        // decorations keep their size, and a later measurement can catch
-        // the manager between moving the client and moving the frame.
-        frame = known;
-        frameKnown = true;
+    core::ManagerAnswer answer;
+    FrameExtents known;
+    if (PublishedFrameExtents(id, known))
+        answer.Published = known;
+    else if (measured && !state.FrameKnown && MeasuredFrameExtents(id, known))
+        answer.Measured = known;
+    answer.Client = ClientAreaOf(id);
+    const core::PlacementStep step = core::NextPlacementStep(state, answer, target);
+    switch (step.Action) {
+        case core::PlacementAction::Done:
+            settled = true;
+            break;
+        case core::PlacementAction::Request:
+            Request(step.Request);
+            break;
+        case core::PlacementAction::Wait:
+            break;
     }
-    Settle();
-}
-
-void OuterPlacement::Settle()
-{
-    if (settled || !mapped || !frameKnown) return;
-    const ScreenRect client = ClientAreaOf(fl_xid(&window));
-    const ScreenRect outer{client.Left - frame.Left, client.Top - frame.Top,
-                           client.Width + frame.Left + frame.Right,
-                           client.Height + frame.Top + frame.Bottom};
-    const ScreenRect wanted = target(frame);
-    if (SameRect(outer, wanted)) {
-        settled = true;
-        return;
-    }
-    // Which rule the manager applied to the last request: the client area
-    // where asked (StaticGravity), or the frame's corner there
-    // (NorthWestGravity). Anything else is the manager's own placement, or a
-    // request not yet answered, and says nothing about its rule.
-    if (client.Left == requested.Left && client.Top == requested.Top)
-        rule = Rule::Static;
-    else if (client.Left == requested.Left + frame.Left && client.Top == requested.Top + frame.Top)
-        rule = Rule::NorthWest;
-    const ScreenRect next = ClientRequest(wanted);
-    // A request already made is not made again: it waits for the manager's
-    // answer, and a window that stands elsewhere after it was put there by
-    // the manager or by the user.
-    if (corrections > 0 && SameRect(next, requested)) return;
-    // A few tries: a manager that still puts the window elsewhere keeps it
-    // where it wants.
-    if (corrections >= 3) {
-        settled = true;
-        return;
-    }
-    ++corrections;
-    Request(next);
 }
 
 }  // namespace vcl::fltk

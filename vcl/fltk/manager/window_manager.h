@@ -4,7 +4,7 @@
 // them.
 #pragma once
 
-#include <functional>
+#include "core/frame_placement.h"
 
 class Fl_Window;
 
@@ -12,18 +12,9 @@ namespace vcl::fltk {
 
 // What a top-level window is to the window manager.
 enum class WindowRole { Main, Dialog };
-// The frame a window manager draws around a top-level window.
-struct FrameExtents {
-    int Left = 0, Right = 0, Top = 0, Bottom = 0;
-    bool operator==(const FrameExtents& o) const
-    {
-        return Left == o.Left && Right == o.Right && Top == o.Top && Bottom == o.Bottom;
-    }
-};
-// A rectangle in root coordinates: a client area or an outer frame.
-struct ScreenRect {
-    int Left = 0, Top = 0, Width = 0, Height = 0;
-};
+// The frame and rectangles, as the portable placement rule has them.
+using core::FrameExtents;
+using core::ScreenRect;
 
 // manager_hints.cpp
 // Tells the window manager about the X window Id: the frame's functions (a
@@ -70,8 +61,7 @@ void CatchUpPlacements();
 // the real frame is known.
 class OuterPlacement {
 public:
-    // The outer bounds wanted, for a frame.
-    using Target = std::function<ScreenRect(const FrameExtents&)>;
+    using Target = core::OuterTarget;
 
     OuterPlacement(Fl_Window& Placed, WindowRole Role);
     ~OuterPlacement();
@@ -83,7 +73,7 @@ public:
     // Moves and sizes a shown window's outer frame.
     void MoveTo(const ScreenRect& Outer);
     // The frame as last known: predicted, then real.
-    const FrameExtents& Frame() const { return frame; }
+    const FrameExtents& Frame() const { return state.Frame; }
     bool Places(const Fl_Window& Window) const { return &window == &Window; }
 
     // Follows the X events of the placed windows (an FLTK event handler).
@@ -92,25 +82,19 @@ public:
     void CatchUp();
 
 private:
-    enum class Rule { Unknown, Static, NorthWest };
     void Handle();
+    // Gathers what the manager has done and applies the next step.
     void Update();
-    void Settle();
-    // The client area to ask for, for an outer frame, by the manager's rule.
-    ScreenRect ClientRequest(const ScreenRect& Outer) const;
     void Request(const ScreenRect& Client);
 
     Fl_Window& window;
     WindowRole role;
     Target target;
-    FrameExtents frame;
+    core::PlacementState state;
     bool mapped = false;
-    bool frameKnown = false;
     bool settled = true;
+    // The manager publishes no frames: the frame is measured.
     bool measured = false;
-    int corrections = 0;
-    Rule rule = Rule::Unknown;
-    ScreenRect requested;
 };
 
 // earlier_keys.cpp

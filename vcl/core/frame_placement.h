@@ -1,0 +1,96 @@
+// Placing a top-level window by its outer frame, when the frame belongs to a
+// window manager that applies the program's requests by a rule of its own.
+// The backend gathers what the manager did with the last request and applies
+// the answer; what to ask next is decided here, without a display.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+namespace vcl::core {
+
+// The frame a window manager draws around a top-level window.
+struct FrameExtents {
+    int Left = 0, Right = 0, Top = 0, Bottom = 0;
+    bool operator==(const FrameExtents& o) const
+    {
+        return Left == o.Left && Right == o.Right && Top == o.Top && Bottom == o.Bottom;
+    }
+};
+
+// A rectangle in root coordinates: a client area or an outer frame.
+struct ScreenRect {
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+    bool operator==(const ScreenRect& o) const
+    {
+        return Left == o.Left && Top == o.Top && Width == o.Width && Height == o.Height;
+    }
+};
+
+// How the manager applied a position the program asked for: the client area
+// where asked (the ICCCM's StaticGravity, which FLTK declares), or the
+// frame's corner there (NorthWestGravity). Unknown until a request shows it.
+enum class PositionRule { Unknown, Static, NorthWest };
+
+// The client area to ask for so that the outer frame stands at Outer, for
+// Frame, by Rule (Unknown is taken as Static).
+ScreenRect ClientRequestFor(const ScreenRect& Outer, const FrameExtents& Frame, PositionRule Rule);
+
+// The outer frame around Client.
+ScreenRect OuterOf(const ScreenRect& Client, const FrameExtents& Frame);
+
+// The outer bounds wanted, for a frame (a dialog is centred by its own).
+using OuterTarget = std::function<ScreenRect(const FrameExtents&)>;
+
+// What one window's placement has learned, kept from one answer to the next.
+struct PlacementState {
+    // Predicted before the map (all zero when the manager would not say),
+    // then the real frame.
+    FrameExtents Frame;
+    bool FrameKnown = false;
+    PositionRule Rule = PositionRule::Unknown;
+    // The client area last asked for, against which the answer is read.
+    ScreenRect Requested;
+    // Requests made since the target was last set.
+    int Tries = 0;
+};
+
+// A manager that still puts the window elsewhere after this many requests
+// (a tiling manager, or one that pulls the window onto the screen) keeps it
+// where it wants.
+constexpr int PlacementTries = 3;
+
+// What the manager has done with the last request, as the server has it now.
+struct ManagerAnswer {
+    // The frame the manager publishes (_NET_FRAME_EXTENTS), once it has.
+    std::optional<FrameExtents> Published;
+    // The frame measured from the window tree, for a manager that publishes
+    // none: its whole frame window, so it may include margins the manager
+    // draws nothing in. Taken once, when first framed: a later measurement
+    // can catch the manager between moving the client and moving the frame.
+    std::optional<FrameExtents> Measured;
+    // Where the client area stands.
+    ScreenRect Client;
+};
+
+enum class PlacementAction {
+    Done,     // the outer frame stands where wanted, or the tries are spent
+    Wait,     // the request already made is still to be answered
+    Request,  // ask for Request's client area
+};
+struct PlacementStep {
+    PlacementAction Action = PlacementAction::Wait;
+    ScreenRect Request;
+};
+
+// The next step of a placement under way, after Answer, toward Target.
+// Learns the real frame and the manager's rule into State; counts the
+// request it returns.
+PlacementStep NextPlacementStep(PlacementState& State, const ManagerAnswer& Answer,
+                                const OuterTarget& Target);
+
+// Starts a move of a placed window's outer frame to Outer: the request to
+// make, by the rule learned so far, with the tries counted anew.
+ScreenRect StartMove(PlacementState& State, const ScreenRect& Outer);
+
+}  // namespace vcl::core
