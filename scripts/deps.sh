@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the named groups need, only those that are
-# missing. Usage: scripts/deps.sh GROUP...   (build gtest linux atk probe screen display pytest accessibility wm windows fuzz open release fresh)
+# missing. Usage: scripts/deps.sh GROUP...   (build gtest linux atk probe screen display pytest accessibility wm windows fuzz open release fresh store)
 # As root it runs apt-get; otherwise through sudo; with neither it names the
 # missing packages and the command to run as root, and fails.
 set -euo pipefail
@@ -29,6 +29,9 @@ declare -A groups=(
     [open]="xdg-utils"
     [release]="libxrender-dev libxcursor-dev libxfixes-dev libxext-dev libxinerama-dev fonts-liberation2 imagemagick desktop-file-utils fakeroot zip unzip git"
     [fresh]="debootstrap"
+    # The settings store's crash and file-system tests: strace kills a save at
+    # each step; FAT, exFAT and NTFS are mounted through FUSE from loop devices.
+    [store]="strace fuse3 fusefat exfat-fuse exfatprogs ntfs-3g dosfstools"
 )
 
 wanted=()

@@ -5,7 +5,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/deps.sh build gtest linux display pytest accessibility wm windows fuzz release || exit 1
+scripts/deps.sh build gtest linux display pytest accessibility wm windows fuzz release store || exit 1
 
 passed=0
 failed=0

@@ -20,6 +20,7 @@ function(robustness_check name timeout)
 endfunction()
 
 robustness_check(torn_saves 600)
+robustness_check(crash_steps 300)
 robustness_check(full_disk 180)
 robustness_check(full_tmpfs 180)
 robustness_check(display_gone 180)

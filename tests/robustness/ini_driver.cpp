@@ -70,14 +70,10 @@ int Position(const std::string& File)
 // one TIniFile), alternating between 1/1 and 2/2, until it is killed.
 [[noreturn]] void Alternate(const std::string& File, const std::string& Marker)
 {
-    TIniFile ini(File);
     {
         std::ofstream ready(Marker);
     }
-    for (int value = 2;; value = 3 - value) {
-        ini.WriteInteger("Metrics", "Left", value);
-        ini.WriteInteger("Metrics", "Top", value);
-    }
+    for (int value = 2;; value = 3 - value) Save(File, value, value);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -31,6 +32,7 @@
 
 #include "child_process.h"
 #include "core/ini_codec.h"
+#include "core/path_rules.h"
 #include "posix/safe_replace.h"
 #include "tsv.h"
 #include "vcl/inifiles.h"
@@ -40,6 +42,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using vcl::core::IniAssign;
+using vcl::posix::FolderOf;
 
 const std::string Canonical = "[Metrics]\r\nLeft=319\r\nTop=289\r\n";
 
@@ -165,6 +168,14 @@ int RunUnprivileged(const std::function<int()>& Body)
     });
 }
 
+// Left, then Top, on one object, then released: one save of the program.
+void SavePosition(const std::string& Path, int Left, int Top)
+{
+    TIniFile ini(Path);
+    ini.WriteInteger("Metrics", "Left", Left);
+    ini.WriteInteger("Metrics", "Top", Top);
+}
+
 // 0 when writing Left=-5 fails with the message the user must see.
 int ExpectRefusal(const std::string& Path)
 {
@@ -207,14 +218,17 @@ TEST_F(Store, FreshFile)
         SCOPED_TRACE(testing::Message() << "umask " << std::oct << c.Umask);
         const UmaskScope umask(c.Umask);
         const std::string path = At("DivIrozovo.INI");
-        TIniFile ini(path);
-        ini.WriteInteger("Metrics", "Left", 319);
-        EXPECT_EQ(ReadBytes(path), "[Metrics]\r\nLeft=319\r\n");
-        ini.WriteInteger("Metrics", "Top", 289);
+        {
+            TIniFile ini(path);
+            ini.WriteInteger("Metrics", "Left", 319);
+            ini.WriteInteger("Metrics", "Top", 289);
+            // Held back until the release, and read back from the object.
+            EXPECT_FALSE(fs::exists(path));
+            EXPECT_EQ(ini.ReadInteger("Metrics", "Left", -1), 319);
+            EXPECT_EQ(ini.ReadInteger("Metrics", "Top", -1), 289);
+        }
         EXPECT_EQ(ReadBytes(path), Canonical);
         EXPECT_EQ(ModeOf(path), c.Mode);
-        EXPECT_EQ(ini.ReadInteger("Metrics", "Left", -1), 319);
-        EXPECT_EQ(ini.ReadInteger("Metrics", "Top", -1), 289);
         EXPECT_EQ(Take(FDir).size(), 1u);  // no temporary file left
         fs::remove(path);
     }
@@ -269,13 +283,11 @@ TEST_F(Store, KeepsTheRestOfTheFile)
     const std::string path = At("DivIrozovo.INI");
     WriteBytes(path,
                "; settings\r\n[Other]\r\nA=1\r\n\r\n[Metrics]\nLeft=1\nWidth=5\n[Last]\r\nB=2");
-    TIniFile ini(path);
-    ini.WriteInteger("Metrics", "Left", -5);
-    ini.WriteInteger("Metrics", "Top", 7);
+    SavePosition(path, -5, 7);
     EXPECT_EQ(
         ReadBytes(path),
         "; settings\r\n[Other]\r\nA=1\r\n\r\n[Metrics]\nLeft=-5\nWidth=5\nTop=7\r\n[Last]\r\nB=2");
-    ini.WriteString("New", "Key", "a value");
+    TIniFile(path).WriteString("New", "Key", "a value");
     EXPECT_EQ(ReadBytes(path),
               "; settings\r\n[Other]\r\nA=1\r\n\r\n[Metrics]\nLeft=-5\nWidth=5\nTop=7\r\n[Last]\r\n"
               "B=2\r\n[New]\r\nKey=a value\r\n");
@@ -377,9 +389,7 @@ TEST_F(Store, Utf16FileStaysUtf16)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         WriteBytes(path, c.Before, 0640);
-        TIniFile ini(path);
-        ini.WriteInteger("Metrics", "Left", -5);
-        ini.WriteInteger("Metrics", "Top", 7);
+        SavePosition(path, -5, 7);
         EXPECT_EQ(ReadBytes(path), c.After);
         EXPECT_EQ(ModeOf(path), 0640u);
         EXPECT_EQ(TIniFile(path).ReadInteger("Metrics", "Left", 0), -5);
@@ -402,9 +412,7 @@ TEST_F(Store, FileCasesAsTheWindowsTableSays)
                   testdata::Unescape(row.at("left")));
         EXPECT_EQ(TIniFile(path).ReadString("Metrics", "Top", "<DEF>"),
                   testdata::Unescape(row.at("top")));
-        TIniFile ini(path);
-        ini.WriteInteger("Metrics", "Left", -5);
-        ini.WriteInteger("Metrics", "Top", 7);
+        SavePosition(path, -5, 7);
         const std::string after = ReadBytes(path);
         EXPECT_EQ(after,
                   IniAssign(IniAssign(before, "Metrics", "Left", "-5"), "Metrics", "Top", "7"));
@@ -475,8 +483,11 @@ TEST_F(Store, LinkStaysALink)
         for (const auto& link : c.Links)
             linksBefore[link.first] = fs::read_symlink(At(link.first)).string();
 
-        TIniFile ini(At(c.Links.front().first));
-        ini.WriteInteger("Metrics", "Left", -5);
+        {
+            TIniFile ini(At(c.Links.front().first));
+            ini.WriteInteger("Metrics", "Left", -5);
+            EXPECT_EQ(ini.ReadInteger("Metrics", "Left", 0), -5);
+        }
 
         for (const auto& [link, to] : linksBefore) {
             EXPECT_TRUE(fs::is_symlink(At(link))) << link;
@@ -488,7 +499,6 @@ TEST_F(Store, LinkStaysALink)
         if (c.TargetExists) {
             EXPECT_EQ(ModeOf(At(c.Target)), 0640u);
         }
-        EXPECT_EQ(ini.ReadInteger("Metrics", "Left", 0), -5);
         // Nothing else was made: the links, the folder "real" and the one file.
         EXPECT_EQ(Take(FDir).size(), linksBefore.size() + 2);
     }
@@ -551,7 +561,8 @@ TEST_F(Store, WritesOfOneObjectStayTogether)
         pollfd done{fromChild[0], POLLIN, 0};
         EXPECT_EQ(::poll(&done, 1, 300), 0);
         ini.WriteInteger("Metrics", "Top", 1);
-        EXPECT_EQ(ReadBytes(path), "[Metrics]\r\nLeft=1\r\nTop=1\r\n");
+        // Both are held back until the release.
+        EXPECT_EQ(ReadBytes(path), Canonical);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -560,13 +571,67 @@ TEST_F(Store, WritesOfOneObjectStayTogether)
     EXPECT_EQ(ReadBytes(path), "[Metrics]\r\nLeft=2\r\nTop=2\r\n");
 }
 
+// Every name and path the system takes for the settings file can be saved:
+// the temporary beside it is no longer than the system allows, whatever the
+// file's own name and path, and none is left.
+TEST_F(Store, NamesNearTheLimits)
+{
+    // A folder chain that makes the file's path exactly Length characters.
+    const auto deepPath = [&](std::size_t Length) {
+        std::string folder = FDir;
+        const std::string name = "DivIrozovo.INI";
+        while (folder.size() + 1 + name.size() < Length) {
+            const std::size_t room = Length - folder.size() - 1 - name.size() - 1;
+            const std::size_t part = std::min<std::size_t>(200, room);
+            if (part == 0) break;
+            folder += "/" + std::string(part, 'd');
+            fs::create_directory(folder);
+        }
+        // The last folder's name takes up what is left.
+        const std::size_t short_by = Length - (folder.size() + 1 + name.size());
+        return folder + "/" + std::string(short_by, 'n') + name;
+    };
+    const struct {
+        std::string Name;
+        std::function<std::string()> Path;
+    } cases[] = {
+        {"name of 245 characters", [&] { return At(std::string(241, 'a') + ".INI"); }},
+        {"name of 251 characters", [&] { return At(std::string(247, 'a') + ".INI"); }},
+        {"name of 255 characters", [&] { return At(std::string(251, 'a') + ".INI"); }},
+        {"path of 4082 characters", [&] { return deepPath(4082); }},
+        {"path of 4095 characters", [&] { return deepPath(4095); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string path = c.Path();
+        ASSERT_LE(vcl::core::ExtractFileName(path, "/").size(), 255u);
+        WriteBytes(path, Canonical);
+        SavePosition(path, -5, 7);
+        EXPECT_EQ(ReadBytes(path), "[Metrics]\r\nLeft=-5\r\nTop=7\r\n");
+        std::size_t files = 0;
+        for (const fs::directory_entry& entry : fs::directory_iterator(FolderOf(path)))
+            files += entry.is_regular_file();
+        EXPECT_EQ(files, 1u) << "a temporary file is left";
+        // A temporary of a long name left by a killed save is found and removed too.
+        const std::string name = vcl::core::ExtractFileName(path, "/");
+        const std::string stale = FolderOf(path) + "/" +
+                                  name.substr(0, std::min<std::size_t>(name.size(), 245)) +
+                                  ".tmpAb3xYz";
+        if (stale.size() < PATH_MAX) {
+            WriteBytes(stale, "[Metrics]\r\nLeft=1", 0600);
+            SavePosition(path, 1, 2);
+            EXPECT_FALSE(fs::exists(stale));
+        }
+        fs::remove_all(FDir);
+        fs::create_directory(FDir);
+    }
+}
+
 TEST_F(Store, RelativeFileName)
 {
     const fs::path here = fs::current_path();
     fs::current_path(FDir);
-    TIniFile ini("DivIrozovo.INI");
-    ini.WriteInteger("Metrics", "Left", 319);
-    ini.WriteInteger("Metrics", "Top", 289);
+    SavePosition("DivIrozovo.INI", 319, 289);
     fs::current_path(here);
     EXPECT_EQ(ReadBytes(At("DivIrozovo.INI")), Canonical);
     EXPECT_EQ(Take(FDir).size(), 1u);
@@ -860,10 +925,8 @@ TEST_F(Store, AsAnotherUser)
         }
         const Snapshot before = Take(FDir);
         const int code = RunUnprivileged([&] {
-            TIniFile ini(path);
             try {
-                ini.WriteInteger("Metrics", "Left", -5);
-                ini.WriteInteger("Metrics", "Top", 7);
+                SavePosition(path, -5, 7);
             } catch (const EIniFileException& e) {
                 return std::string(e.what()) == "Unable to write to " + path ? 1 : 2;
             }
@@ -894,9 +957,7 @@ TEST_F(Store, RootKeepsTheUsersAttributes)
         !SetAttribute(path, "system.posix_acl_access", FileAcl))
         GTEST_SKIP() << "this file system keeps no such attributes";
     const Snapshot before = Take(FDir);
-    TIniFile ini(path);
-    ini.WriteInteger("Metrics", "Left", -5);
-    ini.WriteInteger("Metrics", "Top", 7);
+    SavePosition(path, -5, 7);
     const Snapshot after = Take(FDir);
     EXPECT_EQ(after, AfterSave(before, after, FDir, path, "[Metrics]\r\nLeft=-5\r\nTop=7\r\n"));
 }
@@ -917,10 +978,9 @@ TEST_F(Store, HardLinksStayOneFile)
         {"Width", "1", "[Metrics]\r\nLeft=-5\r\nTop=123456789\r\nWidth=1\r\n[Other]\r\nA=1\r\n"},
     };
     const Snapshot before = Take(FDir);
-    TIniFile ini(path);
     for (const auto& step : steps) {
         SCOPED_TRACE(step.Key);
-        ini.WriteString("Metrics", step.Key, step.Value);
+        TIniFile(path).WriteString("Metrics", step.Key, step.Value);
         EXPECT_EQ(ReadBytes(path), step.After);
         const Snapshot after = Take(FDir);
         EXPECT_EQ(after, AfterSave(before, after, FDir, path, step.After));
@@ -956,9 +1016,7 @@ TEST_F(Store, RemovesStaleTemporaries)
     ASSERT_GE(inUse, 0);
     ASSERT_EQ(::flock(inUse, LOCK_EX), 0);
 
-    TIniFile ini(path);
-    ini.WriteInteger("Metrics", "Left", -5);
-    ini.WriteInteger("Metrics", "Top", 7);
+    SavePosition(path, -5, 7);
     ::close(inUse);
 
     EXPECT_EQ(ReadBytes(path), "[Metrics]\r\nLeft=-5\r\nTop=7\r\n");
@@ -982,11 +1040,7 @@ TEST_F(Store, SavesWhenTheFolderStaysLocked)
     const int holder = ::open(FDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(::flock(holder, LOCK_EX), 0);
-    {
-        TIniFile ini(path);
-        ini.WriteInteger("Metrics", "Left", -5);
-        ini.WriteInteger("Metrics", "Top", 7);
-    }
+    SavePosition(path, -5, 7);
     ::close(holder);
     EXPECT_EQ(ReadBytes(path), "[Metrics]\r\nLeft=-5\r\nTop=7\r\n");
     EXPECT_EQ(Take(FDir).size(), 1u);

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <exception>
 #include <optional>
 #include <string>
 #include <utility>
@@ -48,16 +49,33 @@ bool MayWrite(const std::string& Path, const struct stat& Info)
 struct TIniFile::Impl {
     vcl::posix::FolderLock Lock;
     bool LockTried = false;
-    // The file's bytes as this object last read or wrote them (empty for a
-    // missing or unreadable file), and its state then: an operation reads the
-    // file once, however many keys it reads or writes.
+    // The file's bytes as this object last read them, with this object's
+    // writes applied (empty for a missing or unreadable file), and its state
+    // then: an operation reads the file once, however many keys it reads or
+    // writes.
     bool Loaded = false;
     std::string Bytes;
     struct stat Info {};
+    // Writes held back until the object is released: the file as it was when
+    // the first write came, and the one it is to become.
+    bool Pending = false;
+    struct Assignment {
+        std::string Section, Ident, Value;
+    };
+    std::string Target;
+    ExistingFile Old;
+    bool Exists = false;
+    std::string OldBytes;
+    // Exceptions under way when the object was made: a release during the
+    // unwinding of a failed write drops what is held back.
+    int UncaughtAtStart = std::uncaught_exceptions();
 
     const std::string& Read(const std::string& FileName);
-    void Save(const std::string& FileName, const std::string& Section, const std::string& Ident,
-              const std::string& Value);
+    void Prepare(const std::string& FileName);
+    void Apply(const Assignment& Write);
+    void Write(const std::string& FileName, const std::string& Section, const std::string& Ident,
+               const std::string& Value);
+    void Flush();
 };
 
 const std::string& TIniFile::Impl::Read(const std::string& FileName)
@@ -76,54 +94,72 @@ const std::string& TIniFile::Impl::Read(const std::string& FileName)
     return Bytes;
 }
 
-void TIniFile::Impl::Save(const std::string& FileName, const std::string& Section,
-                          const std::string& Ident, const std::string& Value)
+// At the first write: the folder locked, and the file as it stands checked
+// and read, so that a file that cannot be written fails that write.
+void TIniFile::Impl::Prepare(const std::string& FileName)
 {
     if (FileName.empty()) throw ReplaceFailed("no file name");
-    const std::string target = vcl::posix::ResolveLinks(FileName);
+    Target = vcl::posix::ResolveLinks(FileName);
     if (!LockTried) {
         LockTried = true;
-        Lock = vcl::posix::FolderLock::Acquire(vcl::posix::FolderOf(target), FolderLockWait,
+        Lock = vcl::posix::FolderLock::Acquire(vcl::posix::FolderOf(Target), FolderLockWait,
                                                vcl::posix::EndingSignalPipe());
-        if (Lock.Held()) vcl::posix::RemoveStaleTemporaries(target);
-        Loaded = false;  // read before the lock: maybe out of date
+        if (Lock.Held()) vcl::posix::RemoveStaleTemporaries(Target);
     }
 
-    ExistingFile old;
-    old.Fd = FileDescriptor(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    const bool exists = old.Fd.Valid();
-    if (exists) {
-        if (::fstat(old.Fd.Get(), &old.Info) != 0 || !S_ISREG(old.Info.st_mode))
+    Old.Fd = FileDescriptor(::open(Target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    Exists = Old.Fd.Valid();
+    if (Exists) {
+        if (::fstat(Old.Fd.Get(), &Old.Info) != 0 || !S_ISREG(Old.Info.st_mode))
             throw ReplaceFailed("not a regular file");
-        if (!MayWrite(target, old.Info)) throw ReplaceFailed("read-only");
-        // Without the lock anyone may have changed it since.
-        if (!Loaded || !Lock.Held() || !SameState(Info, old.Info)) {
-            Loaded = false;
-            Bytes = vcl::posix::ReadAll(old.Fd.Get());
-            Info = old.Info;
-            Loaded = true;
+        if (!MayWrite(Target, Old.Info) || vcl::posix::HasReadOnlyAttribute(Old.Fd.Get()))
+            throw ReplaceFailed("read-only");
+        // Read before the lock, so maybe out of date: read again.
+        if (!Loaded || !SameState(Info, Old.Info)) {
+            Bytes = vcl::posix::ReadAll(Old.Fd.Get());
+            Info = Old.Info;
         }
     } else if (errno == ENOENT) {
         Bytes.clear();
-        Loaded = false;
     } else {
         throw ReplaceFailed("cannot open");
     }
+    Loaded = true;
+    OldBytes = Bytes;
+    Pending = true;
+}
 
+void TIniFile::Impl::Apply(const Assignment& Write)
+{
     const std::optional<vcl::core::IniSplice> change =
-        vcl::core::IniAssignment(Bytes, Section, Ident, Value);
-    if (!change) return;  // an equal value leaves the file untouched
+        vcl::core::IniAssignment(Bytes, Write.Section, Write.Ident, Write.Value);
+    if (change) Bytes.replace(change->Offset, change->Removed, change->Inserted);
+}
 
-    const std::string_view bytes(Bytes);
-    const vcl::posix::NewContent content{{bytes.substr(0, change->Offset), change->Inserted,
-                                          bytes.substr(change->Offset + change->Removed)},
-                                         change->Offset};
-    Loaded = false;
-    vcl::posix::ReplaceContent(target, exists ? &old : nullptr, content);
-    // The file now holds what this object knows; edited in place, so that a
-    // big file is held at most about twice.
-    Bytes.replace(change->Offset, change->Removed, change->Inserted);
-    Loaded = ::stat(target.c_str(), &Info) == 0;
+void TIniFile::Impl::Write(const std::string& FileName, const std::string& Section,
+                           const std::string& Ident, const std::string& Value)
+{
+    // The first write locks the folder and checks and reads the file, as a
+    // write that reached the file at once would.
+    if (!Pending) Prepare(FileName);
+    Apply({Section, Ident, Value});
+}
+
+// The held writes, in one replacement of the file: it is at every instant
+// either the file as it was or the file with all of them.
+void TIniFile::Impl::Flush()
+{
+    if (!Pending) return;
+    Pending = false;
+    if (Bytes == OldBytes) return;  // writes that undid each other
+    const std::string_view now(Bytes), before(OldBytes);
+    std::size_t prefix = 0;
+    while (prefix < now.size() && prefix < before.size() && now[prefix] == before[prefix]) ++prefix;
+    std::size_t suffix = 0;
+    while (suffix < now.size() - prefix && suffix < before.size() - prefix &&
+           now[now.size() - 1 - suffix] == before[before.size() - 1 - suffix])
+        ++suffix;
+    vcl::posix::ReplaceContent(Target, Exists ? &Old : nullptr, {now, prefix, suffix});
 }
 
 TIniFile::TIniFile(std::string FileName)
@@ -131,7 +167,16 @@ TIniFile::TIniFile(std::string FileName)
 {
 }
 
-TIniFile::~TIniFile() = default;
+// The release writes what is held back; a failure shows as a failed write.
+TIniFile::~TIniFile() noexcept(false)
+{
+    if (std::uncaught_exceptions() > FImpl->UncaughtAtStart) return;
+    try {
+        FImpl->Flush();
+    } catch (const ReplaceFailed&) {
+        throw EIniFileException("Unable to write to " + FFileName);
+    }
+}
 
 std::string TIniFile::ReadString(const std::string& Section, const std::string& Ident,
                                  const std::string& Default) const
@@ -147,7 +192,7 @@ void TIniFile::WriteString(const std::string& Section, const std::string& Ident,
                            const std::string& Value)
 {
     try {
-        FImpl->Save(FFileName, Section, Ident, Value);
+        FImpl->Write(FFileName, Section, Ident, Value);
     } catch (const ReplaceFailed&) {
         throw EIniFileException("Unable to write to " + FFileName);
     }

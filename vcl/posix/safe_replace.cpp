@@ -6,12 +6,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -28,17 +30,34 @@ namespace {
     throw ReplaceFailed("cannot " + Step + ": " + std::strerror(errno));
 }
 
-// A temporary is the target's name, this mark, and six characters of mkstemp.
+// A temporary is the target's name, this mark, and six random letters or
+// digits. It lives in the target's folder and is reached through it, so that
+// only its name, never its path, must be short enough for the system.
 constexpr char TemporaryMark[] = ".tmp";
 constexpr std::size_t TemporaryTailLength = 6;
+constexpr std::size_t TemporaryAddedLength = sizeof TemporaryMark - 1 + TemporaryTailLength;
 
-bool IsTemporaryOf(const std::string& Entry, const std::string& Name)
+// The longest name a folder may hold (NAME_MAX where the system cannot say).
+std::size_t LongestName(int Folder)
 {
-    const std::string prefix = Name + TemporaryMark;
-    if (Entry.size() != prefix.size() + TemporaryTailLength ||
-        Entry.compare(0, prefix.size(), prefix) != 0)
+    const long longest = ::fpathconf(Folder, _PC_NAME_MAX);
+    return longest > 0 ? static_cast<std::size_t>(longest) : NAME_MAX;
+}
+
+// What a temporary's name starts with: the target's name and the mark, the
+// name cut where the whole would be too long for the folder.
+std::string TemporaryStem(const std::string& Name, std::size_t Longest)
+{
+    const std::size_t keep = Longest > TemporaryAddedLength ? Longest - TemporaryAddedLength : 0;
+    return Name.substr(0, std::min(Name.size(), keep)) + TemporaryMark;
+}
+
+bool IsTemporaryOf(const std::string& Entry, const std::string& Stem)
+{
+    if (Entry.size() != Stem.size() + TemporaryTailLength ||
+        Entry.compare(0, Stem.size(), Stem) != 0)
         return false;
-    return std::all_of(Entry.begin() + static_cast<std::ptrdiff_t>(prefix.size()), Entry.end(),
+    return std::all_of(Entry.begin() + static_cast<std::ptrdiff_t>(Stem.size()), Entry.end(),
                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
@@ -46,29 +65,17 @@ bool IsTemporaryOf(const std::string& Entry, const std::string& Name)
 // with a time limit.
 constexpr std::chrono::milliseconds LockPollStep{10};
 
-mode_t CurrentUmask()
+// Writes Bytes at offset At of the file.
+void WriteAt(int Fd, std::string_view Bytes, std::size_t At)
 {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
-}
-
-// Writes the content's bytes from From on at the same offsets of the file.
-void WritePieces(int Fd, const NewContent& New, std::size_t From)
-{
-    std::size_t at = 0;
-    for (const std::string_view piece : New.Pieces) {
-        const std::size_t end = at + piece.size();
-        std::size_t done = std::max(at, From);
-        while (done < end) {
-            const ssize_t wrote =
-                ::pwrite(Fd, piece.data() + (done - at), end - done, static_cast<off_t>(done));
-            if (wrote < 0 && errno == EINTR) continue;
-            // A full disk or the file size limit (EFBIG) ends the change here.
-            if (wrote <= 0) Fail("write");
-            done += static_cast<std::size_t>(wrote);
-        }
-        at = end;
+    std::size_t done = 0;
+    while (done < Bytes.size()) {
+        const ssize_t wrote =
+            ::pwrite(Fd, Bytes.data() + done, Bytes.size() - done, static_cast<off_t>(At + done));
+        if (wrote < 0 && errno == EINTR) continue;
+        // A full disk or the file size limit (EFBIG) ends the change here.
+        if (wrote <= 0) Fail("write");
+        done += static_cast<std::size_t>(wrote);
     }
 }
 
@@ -126,23 +133,55 @@ void CopyAttributes(int From, int To)
     }
 }
 
-// The new file keeps the old one's owner and group; a user who may not give
-// them to it refuses the change rather than give the file away.
-void KeepOwner(int Fd, const struct stat& Old)
+struct stat StateOf(int Fd)
 {
     struct stat now {};
     if (::fstat(Fd, &now) != 0) Fail("examine the temporary file");
-    if (now.st_uid == Old.st_uid && now.st_gid == Old.st_gid) return;
-    if (::fchown(Fd, Old.st_uid, Old.st_gid) != 0) Fail("keep the owner and group");
+    return now;
 }
 
-// A new empty file beside Target, locked until it is renamed or removed so
-// that RemoveStaleTemporaries knows it is in use.
-FileDescriptor CreateTemporary(const std::string& Target, std::string& Path)
+// The new file keeps the old one's owner, group and mode. What it has already
+// is not set again: a file system that fixes them for every file (FAT, exFAT
+// and NTFS mounts) refuses to set them at all, even to what they are. A user
+// who may not give the owner and group to it refuses the change rather than
+// give the file away.
+void KeepOwnerAndMode(int Fd, const struct stat& Old)
 {
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        Path = Target + TemporaryMark + std::string(TemporaryTailLength, 'X');
-        FileDescriptor file(::mkostemp(Path.data(), O_CLOEXEC));
+    const struct stat now = StateOf(Fd);
+    if ((now.st_uid != Old.st_uid || now.st_gid != Old.st_gid) &&
+        ::fchown(Fd, Old.st_uid, Old.st_gid) != 0)
+        Fail("keep the owner and group");
+    // After the owner: a change of owner clears the set-id bits.
+    const mode_t mode = Old.st_mode & 07777;
+    if ((StateOf(Fd).st_mode & 07777) != mode && ::fchmod(Fd, mode) != 0) Fail("set the mode");
+}
+
+// Six random letters and digits for a temporary's name.
+std::string RandomTail()
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char bytes[TemporaryTailLength];
+    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes))
+        Fail("choose a temporary name");
+    std::string tail;
+    for (const unsigned char b : bytes) tail += letters[b % (sizeof letters - 1)];
+    return tail;
+}
+
+// A new empty file in Folder named after Name, locked until it is renamed or
+// removed so that RemoveStaleTemporaries knows it is in use. A file that
+// replaces none is made as any program makes one (the umask applies); one
+// that replaces a file is private until it takes that file's mode.
+FileDescriptor CreateTemporary(int Folder, const std::string& Name, bool Replaces,
+                               std::string& Temporary)
+{
+    const std::string stem = TemporaryStem(Name, LongestName(Folder));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        Temporary = stem + RandomTail();
+        FileDescriptor file(::openat(Folder, Temporary.c_str(),
+                                     O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                     Replaces ? 0600 : 0666));
+        if (!file.Valid() && errno == EEXIST) continue;
         if (!file.Valid()) Fail("create a temporary file");
         int locked;
         while ((locked = ::flock(file.Get(), LOCK_EX)) != 0 && errno == EINTR) {
@@ -150,7 +189,7 @@ FileDescriptor CreateTemporary(const std::string& Target, std::string& Path)
         struct stat info {};
         if (locked != 0 || ::fstat(file.Get(), &info) != 0) {
             const int error = errno;
-            ::unlink(Path.c_str());
+            ::unlinkat(Folder, Temporary.c_str(), 0);
             errno = error;
             Fail("lock the temporary file");
         }
@@ -172,35 +211,44 @@ void SyncFolder(const std::string& Folder)
 
 void ReplaceByRename(const std::string& Target, const ExistingFile* Old, const NewContent& New)
 {
+    const std::string folderPath = FolderOf(Target);
     // A missing folder fails here; it is never created. (Root passes, but the
     // rename still needs the folder to exist.)
-    if (::faccessat(AT_FDCWD, FolderOf(Target).c_str(), W_OK, AT_EACCESS) != 0)
-        Fail("write the folder");
+    if (::faccessat(AT_FDCWD, folderPath.c_str(), W_OK, AT_EACCESS) != 0) Fail("write the folder");
+    // O_PATH: a folder this user may write but not list (0333) still names
+    // files relative to it.
+    const FileDescriptor folder(::open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.Valid()) Fail("open the folder");
+    const std::string name = vcl::core::ExtractFileName(Target, "/");
     std::string temp;
-    FileDescriptor file = CreateTemporary(Target, temp);
+    FileDescriptor file = CreateTemporary(folder.Get(), name, Old != nullptr, temp);
     try {
-        WritePieces(file.Get(), New, 0);
+        WriteAt(file.Get(), New.Bytes, 0);
         if (Old) {
-            KeepOwner(file.Get(), Old->Info);
+            KeepOwnerAndMode(file.Get(), Old->Info);
             CopyAttributes(Old->Fd.Get(), file.Get());
         }
-        // After the owner: a change of owner clears the set-id bits.
-        const mode_t mode = Old ? Old->Info.st_mode & 07777 : 0666 & ~CurrentUmask();
-        if (::fchmod(file.Get(), mode) != 0) Fail("set the mode");
         if (::fsync(file.Get()) != 0) Fail("sync the file");
         // Renamed while still open and locked, so no other save removes it.
-        if (::rename(temp.c_str(), Target.c_str()) != 0) Fail("rename");
+        if (::renameat(folder.Get(), temp.c_str(), folder.Get(), name.c_str()) != 0) Fail("rename");
     } catch (...) {
-        ::unlink(temp.c_str());
+        ::unlinkat(folder.Get(), temp.c_str(), 0);
         throw;
     }
     file.Reset();  // synced already: nothing is left to report
-    SyncFolder(FolderOf(Target));
+    SyncFolder(folderPath);
 }
 
+// The size of the blocks a file system writes whole: a write within one of
+// them is never seen half done.
+constexpr std::size_t WholeBlock = 4096;
+
 // A file with more than one name stays one file: its bytes change in place,
-// from the first that differs. The space is reserved first, so that a full
-// disk stops the change before any byte of the file has changed.
+// from the first that differs. A change that does not shorten the file and
+// lies within one block is one write, so that the file is at every instant
+// the old one or the new one; anything else takes several steps. The space
+// is reserved first, so that a full disk stops the change before any byte of
+// the file has changed.
 void WriteInPlace(const std::string& Target, const ExistingFile& Old, const NewContent& New)
 {
     const FileDescriptor file(::open(Target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
@@ -211,14 +259,28 @@ void WriteInPlace(const std::string& Target, const ExistingFile& Old, const NewC
         errno = ESTALE;
         Fail("write the file that was read");
     }
-    const std::size_t size = New.Size();
+    const std::size_t size = New.Bytes.size();
     const auto oldSize = static_cast<std::size_t>(info.st_size);
+    const std::size_t from = std::min(New.UnchangedPrefix, size);
+    // Past the change the bytes stay only where the size does.
+    const std::size_t to =
+        size == oldSize ? std::max(from, size - std::min(New.UnchangedSuffix, size - from)) : size;
     if (size > oldSize &&
         ::fallocate(file.Get(), FALLOC_FL_KEEP_SIZE, static_cast<off_t>(oldSize),
                     static_cast<off_t>(size - oldSize)) != 0 &&
         errno != EOPNOTSUPP && errno != ENOSYS)
         Fail("reserve space");
-    WritePieces(file.Get(), New, std::min(New.UnchangedPrefix, size));
+    if (size >= oldSize && to > from && from / WholeBlock == (to - 1) / WholeBlock) {
+        const ssize_t wrote =
+            ::pwrite(file.Get(), New.Bytes.data() + from, to - from, static_cast<off_t>(from));
+        if (wrote != static_cast<ssize_t>(to - from)) {
+            if (wrote >= 0) errno = ENOSPC;
+            Fail("write");
+        }
+        if (::fsync(file.Get()) != 0) Fail("sync the file");
+        return;
+    }
+    WriteAt(file.Get(), New.Bytes.substr(from), from);
     if (::ftruncate(file.Get(), static_cast<off_t>(size)) != 0) Fail("set the size");
     if (::fsync(file.Get()) != 0) Fail("sync the file");
 }
@@ -315,21 +377,15 @@ std::string ReadAll(int Fd)
     }
 }
 
-std::size_t NewContent::Size() const
-{
-    std::size_t size = 0;
-    for (const std::string_view piece : Pieces) size += piece.size();
-    return size;
-}
-
 void RemoveStaleTemporaries(const std::string& Target)
 {
     const std::string name = vcl::core::ExtractFileName(Target, "/");
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(FolderOf(Target).c_str()), ::closedir);
     if (!dir) return;  // a folder this user may not list keeps them
     const int folder = ::dirfd(dir.get());
+    const std::string stem = TemporaryStem(name, LongestName(folder));
     while (const dirent* entry = ::readdir(dir.get())) {
-        if (!IsTemporaryOf(entry->d_name, name)) continue;
+        if (!IsTemporaryOf(entry->d_name, stem)) continue;
         const FileDescriptor file(
             ::openat(folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat opened {
@@ -351,6 +407,17 @@ void ReplaceContent(const std::string& Target, const ExistingFile* Old, const Ne
         WriteInPlace(Target, *Old, New);
     else
         ReplaceByRename(Target, Old, New);
+}
+
+bool HasReadOnlyAttribute(int Fd)
+{
+    // NTFS (ntfs-3g) shows the file's Windows attributes, big-endian; bit 0
+    // is "read-only".
+    unsigned char attributes[4];
+    if (::fgetxattr(Fd, "system.ntfs_attrib_be", attributes, sizeof attributes) !=
+        static_cast<ssize_t>(sizeof attributes))
+        return false;
+    return (attributes[3] & 0x01) != 0;
 }
 
 }  // namespace vcl::posix

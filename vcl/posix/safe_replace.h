@@ -11,7 +11,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace vcl::posix {
 
@@ -74,12 +73,12 @@ struct ExistingFile {
     struct stat Info {};
 };
 
-// The new content of a file, as pieces written one after the other, and how
-// many of its first bytes are the same as in the file it replaces.
+// The new content of a file, and how many of its first and last bytes are the
+// same as in the file it replaces.
 struct NewContent {
-    std::vector<std::string_view> Pieces;
+    std::string_view Bytes;
     std::size_t UnchangedPrefix = 0;
-    std::size_t Size() const;
+    std::size_t UnchangedSuffix = 0;
 };
 
 // Removes the temporaries that earlier changes of Target left behind when
@@ -90,9 +89,16 @@ void RemoveStaleTemporaries(const std::string& Target);
 // Gives Target the content New. An ordinary file is replaced at once: a new
 // file beside it, with Old's owner, group, mode, ACL and extended attributes,
 // renamed over it. A file with more than one name is written in place so that
-// it stays one file under all of them. Old is null when Target is missing; it
-// is then created with the umask's bits. Throws ReplaceFailed, with Target as
-// it was, when a step fails or Old's owner and group cannot be kept.
+// it stays one file under all of them: whole at every instant when the change
+// is one write within one block that does not shorten the file, in several
+// steps otherwise (then a crash between them leaves it part old, part new).
+// Old is null when Target is missing; it is then created with the umask's
+// bits. Throws ReplaceFailed, with Target as it was, when a step fails or
+// Old's owner and group cannot be kept.
 void ReplaceContent(const std::string& Target, const ExistingFile* Old, const NewContent& New);
+
+// Whether a file the system would let this user write is read-only all the
+// same: a file system that keeps the Windows read-only attribute shows it.
+bool HasReadOnlyAttribute(int Fd);
 
 }  // namespace vcl::posix

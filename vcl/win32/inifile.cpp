@@ -17,7 +17,8 @@ struct TIniFile::Impl {};
 
 TIniFile::TIniFile(std::string FileName) : FFileName(std::move(FileName)) {}
 
-TIniFile::~TIniFile() = default;
+// The profile functions have written every value already.
+TIniFile::~TIniFile() noexcept(false) = default;
 
 std::string TIniFile::ReadString(const std::string& Section, const std::string& Ident,
                                  const std::string& Default) const

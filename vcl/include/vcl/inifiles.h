@@ -5,12 +5,16 @@
 #include <string>
 
 // One settings file, for one operation: the object reads the file when first
-// asked and keeps what it read and wrote until it is released; every write
-// goes to the file itself at once.
+// asked and keeps what it read and wrote until it is released. A write that
+// the file cannot take fails at once; what the system holds back reaches the
+// file when the object is released, all of it together.
 class TIniFile {
 public:
     explicit TIniFile(std::string FileName);
-    ~TIniFile();
+    // Writes what is held back; throws EIniFileException "Unable to write to
+    // <file>" when that fails (not while another exception is under way: the
+    // held writes are then dropped).
+    ~TIniFile() noexcept(false);
     TIniFile(const TIniFile&) = delete;
     TIniFile& operator=(const TIniFile&) = delete;
 
@@ -30,8 +34,7 @@ public:
 
 private:
     // What the platform keeps for the operation, such as a lock held from the
-    // first write until the object is released, so that one object's writes
-    // reach the file together.
+    // first write until the object is released and the writes held back.
     struct Impl;
 
     std::string FFileName;
