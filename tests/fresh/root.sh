@@ -70,6 +70,9 @@ fresh_root_run() {
     local script='set -e
         dir=$1; shift
         mount --make-rprivate /
+        # The root a mount of its own, as on a machine: tools inside that
+        # change the propagation of / (unshare --mount) need it.
+        mount --bind "$dir" "$dir"
         mount -t proc proc "$dir/proc"
         mount --rbind /sys "$dir/sys"
         mount --rbind /dev "$dir/dev"
