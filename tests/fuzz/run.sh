@@ -11,7 +11,7 @@ cd "$root"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 
-for target in ini_lookup ini_assign number_rule; do
+for target in ini_lookup ini_assign number_rule bus_message; do
     rm -rf "$out/corpus/$target"
     mkdir -p "$out/corpus/$target" "$out/artifacts"
     cp "$root/tests/fuzz/corpus/$target/"* "$out/corpus/$target/"

@@ -128,6 +128,12 @@ TEST(BusMessage, RejectsWhatIsNotAMessage)
     bytes = FromHex(TrueReplyHex);
     bytes[7] = '\x7f';
     EXPECT_EQ(MessageLength(bytes), 0u);
+    // A field array that ends inside its last field (the reply serial), the
+    // rest of the field standing in the padding after it.
+    bytes = FromHex(TrueReplyHex);
+    bytes[12] = '\x0c';
+    ASSERT_EQ(MessageLength(bytes), bytes.size());
+    EXPECT_FALSE(DecodeMessage(bytes));
 }
 
 struct AddressCase {

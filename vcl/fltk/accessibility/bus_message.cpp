@@ -212,11 +212,16 @@ std::optional<Message> DecodeMessage(const std::string& Bytes)
     message.BigEndian = Bytes[0] == 'B';
     const auto type = static_cast<int>(static_cast<unsigned char>(Bytes[1]));
     message.Type = type >= 1 && type <= 4 ? static_cast<MessageType>(type) : MessageType::Invalid;
-    Reader reader(Bytes, message.BigEndian);
-    reader.Seek(4);
-    const std::uint32_t bodyLength = reader.Uint32();
-    reader.Uint32();
-    const std::size_t fieldsEnd = 16 + reader.Uint32();
+    Reader fixed(Bytes, message.BigEndian);
+    fixed.Seek(4);
+    const std::uint32_t bodyLength = fixed.Uint32();
+    fixed.Uint32();
+    const std::size_t fieldsEnd = 16 + fixed.Uint32();
+    // The fields are read from their own array alone: one whose value runs
+    // past it is malformed, whatever bytes follow.
+    const std::string header = Bytes.substr(0, fieldsEnd);
+    Reader reader(header, message.BigEndian);
+    reader.Seek(16);
     while (!reader.Failed() && reader.Position() < fieldsEnd) {
         reader.Align(8);
         if (reader.Position() >= fieldsEnd) break;
