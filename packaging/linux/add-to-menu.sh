@@ -3,10 +3,12 @@
 # DivIrozovo.desktop into $XDG_DATA_HOME/applications (~/.local/share/applications
 # when unset), starting the program from this folder, so that its buttons find
 # the books beside it. Move the folder, then run this again; remove-from-menu.sh
-# takes the entry out.
+# takes the entry out. On a medium that shows no execute bits (a USB stick, a
+# Windows disk) run it as "sh add-to-menu.sh": the entry then starts the
+# launcher through "sh start.sh", which needs no execute bit either.
 set -eu
 folder=$(CDPATH= cd -- "$(dirname -- "$0")" && pwd -P)
-[ -x "$folder/DivIrozovo" ] || { echo "add-to-menu.sh: no DivIrozovo in $folder" >&2; exit 1; }
+[ -f "$folder/DivIrozovo" ] || { echo "add-to-menu.sh: no DivIrozovo in $folder" >&2; exit 1; }
 case $folder in
 *'
 '*) echo "add-to-menu.sh: a desktop entry cannot name a folder whose name holds a line break" >&2; exit 1 ;;
@@ -23,7 +25,11 @@ exec_value() {
     quoted=$(printf '%s' "$1" | sed -e 's/[\\"`$]/\\&/g' -e 's/%/%%/g')
     string_value "\"$quoted\""
 }
-EXEC_VALUE=$(exec_value "$folder/DivIrozovo")
+if [ -x "$folder/DivIrozovo" ]; then
+    EXEC_VALUE=$(exec_value "$folder/DivIrozovo")
+else
+    EXEC_VALUE="sh $(exec_value "$folder/start.sh")"
+fi
 PATH_VALUE=$(string_value "$folder")
 ICON_VALUE=$(string_value "$folder/DivIrozovo.png")
 export EXEC_VALUE PATH_VALUE ICON_VALUE

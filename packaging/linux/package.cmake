@@ -25,7 +25,8 @@ endif()
 configure_file("${CMAKE_CURRENT_LIST_DIR}/README.txt.in" README.txt @ONLY)
 install(FILES "${CMAKE_CURRENT_BINARY_DIR}/README.txt" "${CMAKE_CURRENT_LIST_DIR}/DivIrozovo.desktop"
         DESTINATION "${folder}")
-install(PROGRAMS "${CMAKE_CURRENT_LIST_DIR}/add-to-menu.sh" "${CMAKE_CURRENT_LIST_DIR}/remove-from-menu.sh"
+install(PROGRAMS "${CMAKE_CURRENT_LIST_DIR}/start.sh" "${CMAKE_CURRENT_LIST_DIR}/add-to-menu.sh"
+                 "${CMAKE_CURRENT_LIST_DIR}/remove-from-menu.sh"
         DESTINATION "${folder}")
 
 # The fonts the window asks for through resources/fonts.conf (package|folder|

@@ -118,3 +118,34 @@ def test_saved_beside_the_executable_deleted_while_it_runs(display, launcher):
     run.expect_exit_zero("closing after the executable was deleted")
     assert app.files() == ["DivIrozovo.INI"]
     assert app.ini_bytes() == ini_position(210, 160)
+
+
+# The dynamic loader every x86_64 system has: what starts a program that has
+# no execute bit (a USB stick mounted with "showexec").
+LOADER = "/lib64/ld-linux-x86-64.so.2"
+
+# how the loader is given the program, relative to the folder it starts in
+# ("<dir>" the program's folder, "<cwd>" another one) | the current folder
+LOADER_STARTS = [
+    (lambda app: str(app.exe), "<cwd>", "an absolute path"),
+    (lambda app: "./" + app.exe.name, "<dir>", "a path relative to the program's folder"),
+    (lambda app: f"../{app.dir.name}/{app.exe.name}", "<dir>", "a path through the parent"),
+]
+
+
+@pytest.mark.parametrize("given, cwd, what", LOADER_STARTS, ids=[s[2] for s in LOADER_STARTS])
+def test_started_through_the_loader_it_knows_its_own_path(display, launcher, given, cwd, what):
+    app = launcher()
+    app.exe.chmod(0o644)
+    folder = app.dir if cwd == "<dir>" else app.scratch / "cwd"
+    run = app.start(cwd=folder, command=[LOADER, given(app)])
+    window = run.window()
+    # The program's own name, not the loader's, in its class and title.
+    assert window.strings("WM_CLASS") == ["DivIrozovo", "Divirozovo"]
+    assert window.strings("WM_ICON_NAME") == ["Divirozovo"]
+    window.move_outer(150, 120)
+    window.close()
+    run.expect_exit_zero(f"closing after a start through the loader with {what}")
+    assert run.stderr() == "", "the save failed"
+    assert app.ini_bytes() == ini_position(150, 120)
+    assert sorted(app.files()) == ["DivIrozovo", "DivIrozovo.INI"]

@@ -27,6 +27,7 @@ EXPECTED_FILES = {
     "README.txt": 0o644,
     "DivIrozovo.desktop": 0o644,
     "DivIrozovo.png": 0o644,
+    "start.sh": 0o755,
     "add-to-menu.sh": 0o755,
     "remove-from-menu.sh": 0o755,
     "fonts/LiberationSans-Regular.ttf": 0o644,
@@ -337,6 +338,83 @@ def test_without_the_fonts_on_the_system_the_window_takes_them_from_its_folder(
                 assert file.startswith(fonts), f"{families} came from {file}"
             else:
                 assert file.startswith("/usr/share/fonts/truetype/dejavu/"), f"{families}: {file}"
+    finally:
+        app.stop()
+        app.report()
+
+
+# --- on a medium that shows no execute bits ----------------------------------------
+
+@pytest.fixture
+def stick_copy(unpacked_linux, scratch):
+    """A copy of the folder as a FAT stick mounted with "showexec" shows it:
+    every file 0644, the folders open to all, and (as root) everything owned
+    by another user, so that nobody can add the execute bit."""
+    folder = scratch / "stick" / unpacked_linux.name
+    shutil.copytree(unpacked_linux, folder, symlinks=True)
+    for path in [folder, *folder.rglob("*")]:
+        path.chmod(0o777 if path.is_dir() else 0o644)
+        if os.getuid() == 0:
+            os.chown(path, 65534, 65534)
+    (folder.parent).chmod(0o777)
+    return folder
+
+
+def test_without_execute_bits_sh_add_to_menu_writes_an_entry_that_starts_it(
+        display, user, recorder, stick_copy, scratch):
+    program = stick_copy / PROGRAM
+    started = subprocess.run([str(program)], capture_output=True)
+    assert started.returncode != 0 and not os.access(program, os.X_OK), \
+        "the program could be run directly"
+    data_home = scratch / "data"
+    env = dict(os.environ, XDG_DATA_HOME=str(data_home), HOME=str(scratch / "home"))
+    added = subprocess.run(["sh", "add-to-menu.sh"], cwd=stick_copy, env=env,
+                           capture_output=True, text=True)
+    assert added.returncode == 0, added.stderr
+    entry = data_home / "applications" / "DivIrozovo.desktop"
+    validate(entry)
+    values = entry_values(entry)
+    command = exec_arguments(values["Exec"])
+    assert command == ["sh", str(stick_copy / "start.sh")]
+    assert unescape_string(values["Path"]) == str(stick_copy)
+
+    # Started as the menu starts it: the window with the design's title, a
+    # book opened, the settings file written beside the program.
+    app = Launcher(program, scratch, server=display, recorder=recorder, in_place=True)
+    try:
+        run = app.start(cwd=unescape_string(values["Path"]), command=command,
+                        prefix=out_of_reach_prefix(PROJECT))
+        window = run.window()
+        wm_class = window.property("WM_CLASS").split(b"\0")
+        assert wm_class[1].decode() == values["StartupWMClass"]
+        user.click(window, *centre("btnOpenZorpwell"))
+        (request,) = recorder.wait_count(1, "book requests")
+        assert (request.args, request.cwd) == (OPENS["btnOpenZorpwell"], str(stick_copy))
+        window.move_outer(130, 90)
+        window.close()
+        run.expect_exit_zero("closing the window")
+        assert run.stderr() == "", "the save failed"
+        assert app.ini_bytes() == ini_position(130, 90)
+        assert app.ini.parent == stick_copy
+    finally:
+        app.stop()
+        app.report()
+
+
+def test_without_execute_bits_sh_start_sh_starts_it_from_its_folder(
+        display, recorder, stick_copy, scratch):
+    app = Launcher(stick_copy / PROGRAM, scratch, server=display, recorder=recorder,
+                   in_place=True)
+    try:
+        # Started from elsewhere, as "sh /media/stick/DivIrozovo-x/start.sh".
+        run = app.start(cwd=scratch, command=["sh", str(stick_copy / "start.sh")],
+                        prefix=out_of_reach_prefix(PROJECT))
+        window = run.window()
+        window.wait_outer_at(*centred_position((display.width, display.height)), "first start")
+        window.close()
+        run.expect_exit_zero("closing the window")
+        x, y = centred_position((display.width, display.height))
+        assert app.ini_bytes() == ini_position(x, y)
     finally:
         app.stop()
         app.report()

@@ -57,12 +57,15 @@ class Launcher:
         self.ini = Path(str(self.exe) + ".INI")
         self.runs = []
 
-    def start(self, cwd=None, env=None, unset=(), path=None, prefix=(), recorder=True):
+    def start(self, cwd=None, env=None, unset=(), path=None, prefix=(), recorder=True,
+              command=None):
         """Starts the program in the background; returns its Run.
 
         `env` adds variables, `unset` removes some, `path` replaces PATH (the
         recorder still goes first unless `recorder` is False), `prefix` runs
-        the program through a command (setpriv, timeout)."""
+        the program through a command (setpriv, timeout), and `command`
+        starts another command in the program's place (the dynamic loader
+        with a relative path, a start script)."""
         cwd = Path(cwd) if cwd is not None else self.scratch / "cwd"
         cwd.mkdir(parents=True, exist_ok=True)
         home = self.scratch / "home"
@@ -77,7 +80,8 @@ class Launcher:
         full_env.update(env or {})
         for name in unset:
             full_env.pop(name, None)
-        run = Run(self, [*prefix, str(self.exe)], cwd, full_env, len(self.runs))
+        args = [*prefix, *(command if command is not None else [str(self.exe)])]
+        run = Run(self, args, cwd, full_env, len(self.runs))
         self.runs.append(run)
         return run
 

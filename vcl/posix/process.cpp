@@ -1,6 +1,11 @@
 // The running executable: its path and its string resources.
+#include <sys/auxv.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,7 +13,9 @@
 #include "embedded_resources.h"
 #include "vcl/sysutils.h"
 
-std::string vcl::backend::ExecutablePath()
+namespace {
+
+std::string ProcSelfExe()
 {
     std::vector<char> buffer(256);
     for (;;) {
@@ -18,6 +25,40 @@ std::string vcl::backend::ExecutablePath()
             return std::string(buffer.data(), static_cast<std::size_t>(n));
         buffer.resize(buffer.size() * 2);
     }
+}
+
+bool SameFile(const std::string& A, const std::string& B)
+{
+    struct stat a {
+    }, b{};
+    return ::stat(A.c_str(), &a) == 0 && ::stat(B.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+// The system names the running file in /proc/self/exe. Started through the
+// dynamic loader ("ld.so ./DivIrozovo", the way to start a program from a
+// medium that shows no execute bits) that file is the loader, and the
+// program's own path is the one the loader hands on as AT_EXECFN: it is
+// taken then, made absolute against the folder the program started in.
+std::string FindExecutablePath()
+{
+    std::string running = ProcSelfExe();
+    const auto* named = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
+    if (named == nullptr || *named == '\0' || SameFile(running, named)) return running;
+    struct stat info {};
+    if (::stat(named, &info) != 0 || !S_ISREG(info.st_mode)) return running;
+    const std::unique_ptr<char, void (*)(void*)> absolute(::realpath(named, nullptr), std::free);
+    return absolute ? std::string(absolute.get()) : running;
+}
+
+}  // namespace
+
+// Found once, at the first call (at start-up, before anything may change the
+// current folder).
+std::string vcl::backend::ExecutablePath()
+{
+    static const std::string path = FindExecutablePath();
+    return path;
 }
 
 const char* vcl::backend::PathDelimiters() { return "/"; }
