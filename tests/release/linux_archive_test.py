@@ -363,9 +363,8 @@ def stick_copy(unpacked_linux, scratch):
 def test_without_execute_bits_sh_add_to_menu_writes_an_entry_that_starts_it(
         display, user, recorder, stick_copy, scratch):
     program = stick_copy / PROGRAM
-    started = subprocess.run([str(program)], capture_output=True)
-    assert started.returncode != 0 and not os.access(program, os.X_OK), \
-        "the program could be run directly"
+    with pytest.raises(PermissionError):
+        subprocess.run([str(program)], capture_output=True)
     data_home = scratch / "data"
     env = dict(os.environ, XDG_DATA_HOME=str(data_home), HOME=str(scratch / "home"))
     added = subprocess.run(["sh", "add-to-menu.sh"], cwd=stick_copy, env=env,
