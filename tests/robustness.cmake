@@ -21,6 +21,7 @@ endfunction()
 
 robustness_check(torn_saves 600)
 robustness_check(crash_steps 300)
+robustness_check(foreign_filesystems 300)
 robustness_check(full_disk 180)
 robustness_check(full_tmpfs 180)
 robustness_check(display_gone 180)
