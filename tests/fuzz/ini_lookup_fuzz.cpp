@@ -7,6 +7,7 @@
 
 #include "core/ini_codec.h"
 #include "fuzz_input.h"
+#include "ini_assign.h"
 #include "ini_edit_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         if (value != (reference ? std::optional(inicheck::ReaderText(*reference)) : std::nullopt))
             std::abort();
         if (value && inicheck::Widened(*value) == *reference &&
-            vcl::core::IniAssign(bytes, section, key, *value) != bytes)
+            initest::IniAssign(bytes, section, key, *value) != bytes)
             std::abort();
     }
     return 0;

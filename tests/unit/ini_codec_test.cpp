@@ -7,12 +7,13 @@
 #include <optional>
 #include <string>
 
+#include "ini_assign.h"
 #include "ini_edit_check.h"
 #include "tsv.h"
 
 namespace {
 
-using vcl::core::IniAssign;
+using initest::IniAssign;
 using vcl::core::IniLookup;
 using Row = std::map<std::string, std::string>;
 using namespace std::string_literals;

@@ -33,6 +33,7 @@
 #include "child_process.h"
 #include "core/ini_codec.h"
 #include "core/path_rules.h"
+#include "ini_assign.h"
 #include "posix/safe_replace.h"
 #include "tsv.h"
 #include "vcl/inifiles.h"
@@ -41,7 +42,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using vcl::core::IniAssign;
+using initest::IniAssign;
 using vcl::posix::FolderOf;
 
 const std::string Canonical = "[Metrics]\r\nLeft=319\r\nTop=289\r\n";

@@ -300,14 +300,4 @@ std::optional<IniSplice> IniAssignment(const std::string& Bytes, const std::stri
     return Assignment(ByteChars(Bytes), Section, Key, Value);
 }
 
-std::string IniAssign(const std::string& Bytes, const std::string& Section, const std::string& Key,
-                      const std::string& Value)
-{
-    const std::optional<IniSplice> change = IniAssignment(Bytes, Section, Key, Value);
-    if (!change) return Bytes;
-    std::string out = Bytes;
-    out.replace(change->Offset, change->Removed, change->Inserted);
-    return out;
-}
-
 }  // namespace vcl::core

@@ -32,6 +32,8 @@ struct IniSplice {
     std::size_t Offset = 0;
     std::size_t Removed = 0;
     std::string Inserted;
+    // Makes the change to Bytes, which must be the bytes it was worked out on.
+    void ApplyTo(std::string& Bytes) const { Bytes.replace(Offset, Removed, Inserted); }
 };
 
 // The change that setting Key in Section to Value makes to Bytes: the first
@@ -40,9 +42,5 @@ struct IniSplice {
 // Every other byte stays. Nullopt when the file holds that value already.
 std::optional<IniSplice> IniAssignment(const std::string& Bytes, const std::string& Section,
                                        const std::string& Key, const std::string& Value);
-
-// Bytes with that change made.
-std::string IniAssign(const std::string& Bytes, const std::string& Section, const std::string& Key,
-                      const std::string& Value);
 
 }  // namespace vcl::core

@@ -8,8 +8,3 @@ std::string ChangeFileExt(const std::string& FileName, const std::string& Extens
 {
     return vcl::core::ChangeFileExt(FileName, Extension, vcl::backend::PathDelimiters());
 }
-
-std::string ExtractFileName(const std::string& FileName)
-{
-    return vcl::core::ExtractFileName(FileName, vcl::backend::PathDelimiters());
-}

@@ -11,7 +11,6 @@ using vcl::headless::TheDesktop;
 
 struct TForm::Impl {
     std::vector<FormBounds> History;
-    bool Shown = false;
 };
 
 TForm::TForm() : impl(std::make_unique<Impl>()) {}
@@ -38,12 +37,10 @@ void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 void TForm::Show()
 {
     if (TheDesktop().Fails.Show) throw Exception("the window cannot be shown");
-    impl->Shown = true;
 }
 
 void TForm::Close()
 {
-    impl->Shown = false;
     if (this == Application->MainForm()) Application->Terminate();
 }
 
@@ -52,7 +49,5 @@ THandle TForm::Handle() const { return 0; }
 namespace vcl::headless {
 
 const std::vector<FormBounds>& BoundsHistory(const TForm& Form) { return Form.Native().History; }
-
-bool IsShown(const TForm& Form) { return Form.Native().Shown; }
 
 }  // namespace vcl::headless

@@ -69,7 +69,4 @@ Desktop& TheDesktop();
 // Every bounds Form was given, in order, from its constructor on.
 const std::vector<FormBounds>& BoundsHistory(const TForm& Form);
 
-// True while Form is shown (between Show and Close).
-bool IsShown(const TForm& Form);
-
 }  // namespace vcl::headless

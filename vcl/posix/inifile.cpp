@@ -133,7 +133,7 @@ void TIniFile::Impl::Apply(const Assignment& Write)
 {
     const std::optional<vcl::core::IniSplice> change =
         vcl::core::IniAssignment(Bytes, Write.Section, Write.Ident, Write.Value);
-    if (change) Bytes.replace(change->Offset, change->Removed, change->Inserted);
+    if (change) change->ApplyTo(Bytes);
 }
 
 void TIniFile::Impl::Write(const std::string& FileName, const std::string& Section,

@@ -303,12 +303,6 @@ void FileDescriptor::Reset()
     if (FFd >= 0) ::close(Release());
 }
 
-bool FileDescriptor::Close()
-{
-    if (FFd < 0) return true;
-    return ::close(Release()) == 0;
-}
-
 std::string FolderOf(const std::string& Path)
 {
     const std::size_t slash = Path.rfind('/');

@@ -35,8 +35,6 @@ public:
     bool Valid() const { return FFd >= 0; }
     int Release();
     void Reset();
-    // Closes now, so that an error of close itself is seen.
-    bool Close();
 
 private:
     int FFd = -1;

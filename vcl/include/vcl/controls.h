@@ -32,5 +32,4 @@ protected:
 class TLabel : public TControl {
 public:
     TLabel() { ParentFont = false; }
-    bool Transparent = true;
 };

@@ -21,8 +21,5 @@ public:
 // delimiter) replaced by Extension, or Extension appended when there is none.
 std::string ChangeFileExt(const std::string& FileName, const std::string& Extension);
 
-// The file name without its directory part.
-std::string ExtractFileName(const std::string& FileName);
-
 // A string resource of the executable, by its identifier; empty when missing.
 std::string LoadStr(int Ident);
