@@ -7,7 +7,7 @@
 # the sources stand.
 #
 # Usage: scripts/release.sh [--books DIR]
-#   --books DIR   take ZorpwellPindle.pdf and FumbletonPindle.pdf from DIR
+#   --books DIR   take the books of resources/books.tsv from DIR
 #                 (default: the sample books of samples/)
 # SOURCE_DATE_EPOCH, when set, is the time every file in the archives carries;
 # otherwise it is the time of the last commit, or in a tree without git the

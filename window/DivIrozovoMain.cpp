@@ -1,9 +1,11 @@
 #include "DivIrozovoMain.h"
 
+#include <iterator>
 #include <string>
 
 #include "DivIrozovoConst.h"
 #include "WindowPlacement.h"
+#include "books.h"
 
 TfDivIrozovoMain* fDivIrozovoMain = nullptr;
 
@@ -113,17 +115,17 @@ void TfDivIrozovoMain::SaveWindowPosition()
     if (FPositionRestored) ::SaveWindowPosition(*this);
 }
 
+static_assert(std::size(BookFiles) == 2, "the window has a button for each of two books");
+
 // The shell's answer is not looked at: a missing book or reader shows nothing.
 void TfDivIrozovoMain::btnOpenZorpwellClick(TObject*)
 {
-    ShellExecute(Application->Handle(), "open", "ZorpwellPindle.pdf", nullptr, nullptr,
-                 SW_SHOWNORMAL);
+    ShellExecute(Application->Handle(), "open", BookFiles[0], nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 void TfDivIrozovoMain::btnOpenFumbletonClick(TObject*)
 {
-    ShellExecute(Application->Handle(), "open", "FumbletonPindle.pdf", nullptr, nullptr,
-                 SW_SHOWNORMAL);
+    ShellExecute(Application->Handle(), "open", BookFiles[1], nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 void TfDivIrozovoMain::lblemailAuthorClick(TObject*)

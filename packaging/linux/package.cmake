@@ -22,6 +22,7 @@ also loads DivIrozovo-atk.so from this folder, which needs ATK
 as every desktop with accessibility has.
 ")
 endif()
+divirozovo_book_lines(DIVIROZOVO_README_BOOKS 27)
 configure_file("${CMAKE_CURRENT_LIST_DIR}/README.txt.in" README.txt @ONLY)
 install(FILES "${CMAKE_CURRENT_BINARY_DIR}/README.txt" "${CMAKE_CURRENT_LIST_DIR}/DivIrozovo.desktop"
         DESTINATION "${folder}")

@@ -10,8 +10,9 @@ from pathlib import Path
 
 import pytest
 
+from toolkit.books import BOOKS
+
 PROJECT = Path(__file__).resolve().parents[2]
-BOOKS = ("ZorpwellPindle.pdf", "FumbletonPindle.pdf")
 
 
 @pytest.mark.parametrize("missing", BOOKS)

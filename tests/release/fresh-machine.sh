@@ -82,7 +82,8 @@ echo "ok: the window appears"
 wait_until "the window's frame" sh -c "xprop -id $window _NET_FRAME_EXTENTS | grep -q ="
 xdotool mousemove --window "$window" 189 50 click 1
 wait_until "the recorder's request" test -s "$root/home/reader/opener.log"
-[[ $(cat "$root/home/reader/opener.log") == "ZorpwellPindle.pdf|/home/reader/$folder" ]] ||
+first_book=$(grep -v '^#' resources/books.tsv | head -n 1 | cut -f1)
+[[ $(cat "$root/home/reader/opener.log") == "$first_book|/home/reader/$folder" ]] ||
     fail "the request was: $(cat "$root/home/reader/opener.log")"
 echo "ok: a click opens the first book through xdg-open"
 wmctrl -i -c "$window"

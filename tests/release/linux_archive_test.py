@@ -13,6 +13,7 @@ from pathlib import Path
 import pytest
 from PIL import Image
 
+from toolkit.books import BOOKS
 from toolkit.launcher import Launcher
 from toolkit.layout import OPENS, centre, centred_position, ini_position
 from toolkit.waits import wait_for
@@ -22,8 +23,7 @@ PROGRAM = "DivIrozovo"
 
 EXPECTED_FILES = {
     "DivIrozovo": 0o755,
-    "ZorpwellPindle.pdf": 0o644,
-    "FumbletonPindle.pdf": 0o644,
+    **{book: 0o644 for book in BOOKS},
     "README.txt": 0o644,
     "DivIrozovo.desktop": 0o644,
     "DivIrozovo.png": 0o644,
@@ -80,7 +80,7 @@ def test_the_archive_holds_one_folder_with_fixed_owner_time_and_order(linux_arch
 
 
 def test_the_books_are_the_sample_books(unpacked_linux):
-    for book in ("ZorpwellPindle.pdf", "FumbletonPindle.pdf"):
+    for book in BOOKS:
         assert (unpacked_linux / book).read_bytes() == (PROJECT / "samples" / book).read_bytes()
 
 

@@ -89,8 +89,8 @@ pack_x64() {
 }
 other_books=$work/other-books
 mkdir -p "$other_books"
-for book in ZorpwellPindle FumbletonPindle; do
-    printf '%%PDF-1.4\n%% The real %s\n%%%%EOF\n' "$book" >"$other_books/$book.pdf"
+for book in $(grep -v '^#' "$root/resources/books.tsv" | cut -f1); do
+    printf '%%PDF-1.4\n%% The real %s\n%%%%EOF\n' "$book" >"$other_books/$book"
 done
 if cmake --preset mingw-x64 >/dev/null && cmake --build --preset mingw-x64 &&
     pack_x64 "$other_books" "$work/other-books.zip" && pack_x64 "$root/samples" "$work/win64.zip"; then

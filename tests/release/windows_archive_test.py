@@ -7,6 +7,8 @@ import subprocess
 import zipfile
 from pathlib import Path
 
+from toolkit.books import BOOKS
+
 PROJECT = Path(__file__).resolve().parents[2]
 TOOLS = "i686-w64-mingw32-"
 EXE = "DivIrozovo.exe"
@@ -21,7 +23,7 @@ def test_the_zip_holds_the_program_the_books_and_the_readme(windows_archive):
     with zipfile.ZipFile(windows_archive) as archive:
         entries = archive.infolist()
     names = [e.filename for e in entries]
-    assert names == sorted([EXE, "FumbletonPindle.pdf", "README.txt", "ZorpwellPindle.pdf"])
+    assert names == sorted([EXE, *BOOKS, "README.txt"])
     assert len({e.date_time for e in entries}) == 1, "every entry carries the one release time"
 
 
@@ -54,7 +56,7 @@ def test_the_version_resource_holds_the_version_and_the_author(unpacked_windows,
 
 
 def test_the_books_are_the_sample_books(unpacked_windows):
-    for book in ("ZorpwellPindle.pdf", "FumbletonPindle.pdf"):
+    for book in BOOKS:
         assert (unpacked_windows / book).read_bytes() == (PROJECT / "samples" / book).read_bytes()
 
 

@@ -8,7 +8,8 @@ from pathlib import Path
 
 import pytest
 
-from toolkit.layout import CAPTION, CONTROLS, centred_position, ini_position
+from toolkit.books import BOOKS
+from toolkit.layout import CAPTION, CONTROLS, OPENS, centred_position, ini_position
 from toolkit.waits import wait_for
 from toolkit.windows import find_windows
 
@@ -59,7 +60,7 @@ def test_unzipped_it_opens_a_book_and_saves_beside_itself(display, user, wine, u
                                                           module_scratch):
     exe = unzipped_win64 / "DivIrozovo.exe"
     assert sorted(p.name for p in unzipped_win64.iterdir()) == \
-        ["DivIrozovo.exe", "FumbletonPindle.pdf", "README.txt", "ZorpwellPindle.pdf"]
+        sorted(["DivIrozovo.exe", *BOOKS, "README.txt"])
     shell_log = module_scratch / "shell.log"
     process = wine.start(exe, unzipped_win64, {"DIVIROZOVO_RECORDER_LOG": windows_path(shell_log)})
     try:
@@ -74,7 +75,7 @@ def test_unzipped_it_opens_a_book_and_saves_beside_itself(display, user, wine, u
                  "the shell's request in the recorder's log")
         folder = windows_path(unzipped_win64)
         assert shell_log.read_bytes().replace(b"\r", b"").decode().splitlines() == \
-            [f'args "{folder}\\ZorpwellPindle.pdf"', f"cwd {folder}"]
+            [f'args "{folder}\\{OPENS["btnOpenZorpwell"]}"', f"cwd {folder}"]
         window.close()
         assert process.wait(timeout=120) == 0
     finally:

@@ -9,6 +9,8 @@ of retyping them.
 from collections import namedtuple
 from pathlib import Path
 
+from toolkit.books import BOOKS
+
 RESOURCES = Path(__file__).resolve().parents[2] / "resources"
 
 CAPTION = '"The Two Pindles" by Tamswick'
@@ -53,8 +55,8 @@ TAB_ORDER = ("btnOpenZorpwell", "btnInfo", "btnOpenFumbleton")
 
 # What each clickable control asks the desktop to open (None: the Info dialog).
 OPENS = {
-    "btnOpenZorpwell": "ZorpwellPindle.pdf",
-    "btnOpenFumbleton": "FumbletonPindle.pdf",
+    "btnOpenZorpwell": BOOKS[0],
+    "btnOpenFumbleton": BOOKS[1],
     "lblemailAuthor": f"mailto:{AUTHOR_MAIL}",
     "btnInfo": None,
 }
