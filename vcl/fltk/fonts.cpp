@@ -7,7 +7,6 @@
 #include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
 
-#include <cstring>
 #include <deque>
 #include <map>
 #include <string>
@@ -44,13 +43,11 @@ void AddFontsBesideProgram()
 
 void LoadFontRules()
 {
-    for (const auto* r = embedded::NamedResources; r->Data; ++r) {
-        if (std::strcmp(r->Name, "FONTRULES") != 0) continue;
-        // Without the rules the names fall back to the desktop's default
-        // font: the window still works, so a failure here is not fatal.
+    // Without the rules the names fall back to the desktop's default font:
+    // the window still works, so a failure here is not fatal.
+    if (const auto* r = embedded::FindNamedResource("FONTRULES"))
         FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(),
                                        reinterpret_cast<const FcChar8*>(r->Data), FcTrue);
-    }
     AddFontsBesideProgram();
 }
 

@@ -16,13 +16,6 @@
 namespace vcl::fltk {
 namespace {
 
-const embedded::NamedResource* FindNamed(const std::string& Name)
-{
-    for (const auto* r = embedded::NamedResources; r->Data; ++r)
-        if (Name == r->Name) return r;
-    return nullptr;
-}
-
 Fl_RGB_Image* ToImage(const std::vector<unsigned char>& Rgba, int Width, int Height)
 {
     auto* data = new unsigned char[Rgba.size()];
@@ -36,7 +29,7 @@ Fl_RGB_Image* ToImage(const std::vector<unsigned char>& Rgba, int Width, int Hei
 
 Fl_RGB_Image* LoadBitmapResource(const std::string& Name, int Parts, bool Transparent)
 {
-    const auto* r = FindNamed(Name);
+    const auto* r = embedded::FindNamedResource(Name);
     if (!r) return nullptr;
     const std::optional<core::RgbaImage> strip = core::DecodeBmp(r->Data, r->Size);
     if (!strip) return nullptr;
@@ -46,7 +39,7 @@ Fl_RGB_Image* LoadBitmapResource(const std::string& Name, int Parts, bool Transp
 
 Fl_RGB_Image* LoadIconResource(const std::string& Name)
 {
-    const auto* r = FindNamed(Name);
+    const auto* r = embedded::FindNamedResource(Name);
     if (!r) return nullptr;
     const std::optional<core::RgbaImage> icon = core::DecodeIco(r->Data, r->Size);
     if (!icon) return nullptr;

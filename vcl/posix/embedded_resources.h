@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace vcl::embedded {
 
@@ -20,5 +21,9 @@ struct StringResource {
 // Each table ends with an entry whose Data is null.
 extern const NamedResource NamedResources[];
 extern const StringResource StringResources[];
+
+// The named resource Name, or null when there is none. (String resources are
+// read by LoadStr.)
+const NamedResource* FindNamedResource(const std::string& Name);
 
 }  // namespace vcl::embedded

@@ -1,4 +1,4 @@
-// The running executable: its path and its string resources.
+// The running executable's path.
 #include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "core/backend.h"
-#include "embedded_resources.h"
 #include "vcl/sysutils.h"
 
 namespace {
@@ -62,10 +61,3 @@ std::string vcl::backend::ExecutablePath()
 }
 
 const char* vcl::backend::PathDelimiters() { return "/"; }
-
-std::string LoadStr(int Ident)
-{
-    for (const auto* r = vcl::embedded::StringResources; r->Data; ++r)
-        if (r->Ident == Ident) return std::string(reinterpret_cast<const char*>(r->Data), r->Size);
-    return {};
-}
