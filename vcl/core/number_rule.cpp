@@ -5,19 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/hex_digit.h"
+
 namespace vcl::core {
-
-namespace {
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
 
 int IniTextToInt(const std::string& Text, int Default)
 {

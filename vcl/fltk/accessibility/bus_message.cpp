@@ -3,6 +3,8 @@
 // the body, each value aligned to its size.
 #include "bus_message.h"
 
+#include "core/hex_digit.h"
+
 namespace vcl::fltk::bus {
 namespace {
 
@@ -131,13 +133,7 @@ private:
     bool failed = false;
 };
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+using core::HexDigit;
 
 // An address value with its %XX escapes resolved.
 std::string Unescape(const std::string& value)
