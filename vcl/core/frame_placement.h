@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+#include "core/bounds.h"
+
 namespace vcl::core {
 
 // The frame a window manager draws around a top-level window.
@@ -19,13 +21,7 @@ struct FrameExtents {
 };
 
 // A rectangle in root coordinates: a client area or an outer frame.
-struct ScreenRect {
-    int Left = 0, Top = 0, Width = 0, Height = 0;
-    bool operator==(const ScreenRect& o) const
-    {
-        return Left == o.Left && Top == o.Top && Width == o.Width && Height == o.Height;
-    }
-};
+using ScreenRect = Bounds;
 
 // How the manager applied a position the program asked for: the client area
 // where asked (the ICCCM's StaticGravity, which FLTK declares), or the

@@ -6,20 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "core/bounds.h"
 #include "vcl/forms.h"
 #include "vcl/graphics.h"
 
 namespace vcl::headless {
 
 // A form's outer frame as the program set it.
-struct FormBounds {
-    int Left = 0, Top = 0, Width = 0, Height = 0;
-    bool operator==(const FormBounds& Other) const
-    {
-        return Left == Other.Left && Top == Other.Top && Width == Other.Width &&
-               Height == Other.Height;
-    }
-};
+using FormBounds = vcl::core::Bounds;
 
 struct ShownBox {
     std::string Caption;
