@@ -35,6 +35,11 @@ void SaveOnDisplayLoss();
 // True once the display has gone.
 bool DisplayLost();
 
+// beside_program.cpp
+// The path of Name in the executable's folder (the fonts, the accessibility
+// module); throws Exception when the program cannot find its own path.
+std::string BesideProgram(const std::string& Name);
+
 // fonts.cpp
 // Registers the font-name rules with fontconfig; before the first font opens.
 void LoadFontRules();

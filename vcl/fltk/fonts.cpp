@@ -28,12 +28,10 @@ void AddFontsBesideProgram()
 {
     std::string folder;
     try {
-        folder = vcl::backend::ExecutablePath();
+        folder = BesideProgram("fonts");
     } catch (const Exception&) {
         return;  // the system's fonts alone still draw the window
     }
-    folder.erase(folder.rfind('/') + 1);
-    folder += "fonts";
     struct stat info;
     if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return;
     FcConfigAppFontAddDir(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(folder.c_str()));

@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "core/backend.h"
 #include "fltk_backend.h"
 #include "manager/window_manager.h"
 #include "module.h"
@@ -251,13 +250,7 @@ void OnLoopTurn(void*)
     bridge->Module->dispatch();
 }
 
-std::string ModulePath()
-{
-    const std::string exe = vcl::backend::ExecutablePath();
-    const std::size_t slash = exe.rfind('/');
-    return (slash == std::string::npos ? std::string(".") : exe.substr(0, slash)) + "/" +
-           ModuleName;
-}
+std::string ModulePath() { return BesideProgram(ModuleName); }
 
 }  // namespace
 
