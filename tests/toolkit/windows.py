@@ -168,11 +168,24 @@ class Window:
                  f"the outer top-left of {self!r} at {x},{y}" + (f" ({what})" if what else ""),
                  explain=lambda: f"it is at {self.outer_position()}, frame {self.extents()}")
 
+    def framed(self):
+        """The window is viewable, and its frame is what the manager says it
+        is: its `_NET_FRAME_EXTENTS` are published where the manager
+        publishes them (a reparenting manager without them shows the window
+        only inside its frame)."""
+        try:
+            if self.x.get_attributes().map_state != X.IsViewable:
+                raise NotYet("it is not viewable")
+        except _GONE:
+            raise NotYet("it is gone")
+        if self.server.wm_publishes("_NET_FRAME_EXTENTS") and self.frame_extents() is None:
+            raise NotYet("its _NET_FRAME_EXTENTS are not yet published")
+        return True
+
     def ping(self, timeout=None):
         """Sends the window the window manager's ping and waits for the
-        program's answer. The program answers once it has taken in every
-        event before the ping: its own placement of a new window is then
-        done, and a move made after the answer is the user's."""
+        program's answer. The program answers at once, after every event the
+        server sent it before the ping: whatever it did about them is done."""
         number = next(_PING_NUMBERS)
         listener = Display(self.server.name)
         try:
@@ -199,9 +212,14 @@ class Window:
     def move_outer(self, x, y):
         """Moves the frame's top-left to x,y and waits until it stands there.
 
-        The move waits for the program's answer to a ping, so that its own
-        placement of a new window cannot undo the move.
+        The program places a new window until the manager's frame around it
+        is known and the frame stands where the program wants it: a move
+        made before the program has seen that would be taken for the
+        manager's placement and undone. So the move waits until the window
+        is framed and the program has taken in every event before, and is
+        made again when the manager does not honour it.
         """
+        wait_for(self.framed, f"{self!r} to be framed by its window manager")
         self.ping()
 
         def moved():

@@ -1,7 +1,6 @@
 // The window manager's ping (_NET_WM_PING): a manager asks whether the
 // program still answers, to offer to end one that hangs. The answer goes
-// back to the root window once the program has taken in what the server
-// has now, so that the answer also says its windows stand where it put them.
+// back to the root window at once.
 #include "x11/xlib.h"
 
 #include <FL/Fl.H>
@@ -20,7 +19,6 @@ int AnswerPing(int)
     if (message.format != 32 || message.message_type != Atoms().WmProtocols ||
         static_cast<Atom>(message.data.l[0]) != Atoms().NetWmPing)
         return 0;
-    CatchUpPlacements();
     message.window = RootWindow(fl_display, fl_screen);
     XSendEvent(fl_display, message.window, False, SubstructureNotifyMask | SubstructureRedirectMask,
                reinterpret_cast<XEvent*>(&message));

@@ -29,7 +29,7 @@ std::vector<OuterPlacement*>& Following()
 
 OuterPlacement::OuterPlacement(Fl_Window& Placed, WindowRole Role) : window(Placed), role(Role)
 {
-    if (Following().empty()) Fl::add_handler(OnEvent);
+    if (Following().empty()) Fl::add_system_handler(OnEvent, nullptr);
     Following().push_back(this);
 }
 
@@ -37,7 +37,7 @@ OuterPlacement::~OuterPlacement()
 {
     auto& following = Following();
     following.erase(std::remove(following.begin(), following.end(), this), following.end());
-    if (following.empty()) Fl::remove_handler(OnEvent);
+    if (following.empty()) Fl::remove_system_handler(OnEvent);
 }
 
 void OuterPlacement::Show(Target Where, unsigned long Owner)
@@ -81,43 +81,34 @@ bool ReadFrameExtents(Fl_Window& Window, FrameExtents& Extents)
     return PublishedFrameExtents(fl_xid(&Window), Extents);
 }
 
-int OuterPlacement::OnEvent(int)
+int OuterPlacement::OnEvent(void* Event, void*)
 {
-    if (!fl_xevent) return 0;
-    const unsigned long id = fl_xevent->xany.window;
+    // Every event of a placed window, before FLTK takes it: FLTK passes on
+    // to its handlers only the events it does not use itself, and the map
+    // is one it uses.
+    const XEvent& event = *static_cast<const XEvent*>(Event);
     for (OuterPlacement* placement : Following())
-        if (placement->window.shown() && fl_xid(&placement->window) == id) placement->Handle();
+        if (placement->window.shown() && fl_xid(&placement->window) == event.xany.window)
+            placement->Handle(event.type, event.xproperty.atom);
     return 0;
 }
 
-void OuterPlacement::Handle()
+void OuterPlacement::Handle(int Type, unsigned long Property)
 {
-    // FLTK keeps the map itself to itself: whether the window is mapped is
-    // asked at the events that follow it (the manager's properties and
-    // geometry).
-    const XEvent& event = *fl_xevent;
-    const bool extents =
-        event.type == PropertyNotify && IsFrameExtentsProperty(event.xproperty.atom);
+    const bool extents = Type == PropertyNotify && IsFrameExtentsProperty(Property);
     if (settled) {
         // Placed: only a new frame matters now, to the outer position.
         FrameExtents known;
         if (extents && PublishedFrameExtents(fl_xid(&window), known)) state.Frame = known;
         return;
     }
-    if (event.type != PropertyNotify && event.type != ConfigureNotify &&
-        event.type != ReparentNotify)
+    // The manager's properties and geometry; the map, and the first
+    // exposure, since a window mapped inside a frame not yet shown is not
+    // yet viewable.
+    if (Type != PropertyNotify && Type != ConfigureNotify && Type != ReparentNotify &&
+        Type != MapNotify && Type != Expose)
         return;
     Update();
-}
-
-void OuterPlacement::CatchUp()
-{
-    if (!settled && window.shown()) Update();
-}
-
-void CatchUpPlacements()
-{
-    for (OuterPlacement* placement : Following()) placement->CatchUp();
 }
 
 void OuterPlacement::Update()

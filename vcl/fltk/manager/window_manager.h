@@ -52,9 +52,6 @@ ScreenRect ClientAreaOf(unsigned long Id);
 // far as it is known: as its placement knows it (published or measured),
 // else as published. False when nothing is known.
 bool ReadFrameExtents(Fl_Window& Window, FrameExtents& Extents);
-// Brings every placement still under way up to the server's present state,
-// as if an event had just arrived for each.
-void CatchUpPlacements();
 // Places a top-level window by its outer frame, as the design's windows are
 // placed, whatever the window manager's frame and rules: the client area is
 // sized and placed for the frame predicted before the map, then again once
@@ -76,13 +73,13 @@ public:
     const FrameExtents& Frame() const { return state.Frame; }
     bool Places(const Fl_Window& Window) const { return &window == &Window; }
 
-    // Follows the X events of the placed windows (an FLTK event handler).
-    static int OnEvent(int Event);
-    // Takes in the window's present state, when its placement is under way.
-    void CatchUp();
+    // Follows the X events of the placed windows (an FLTK system handler).
+    static int OnEvent(void* Event, void* Data);
 
 private:
-    void Handle();
+    // An event of type Type about the window (Property: the property a
+    // PropertyNotify is about).
+    void Handle(int Type, unsigned long Property);
     // Gathers what the manager has done and applies the next step.
     void Update();
     void Request(const ScreenRect& Client);
