@@ -8,11 +8,8 @@
 // and the close requests the dialog gets are dropped. Modifiers do not count:
 // with Alt still held, a new press of F4 is a new close.
 //
-// The events come late on a busy machine, after the key has gone up. So the
-// server is asked to send a held key's auto-repeat as presses alone, and
-// its one release then says the key went up; and a close that comes within
-// one auto-repeat interval of a close already dropped is the same binding's
-// repeat, made before the key went up.
+// The events come late on a busy machine, after the key has gone up; two
+// workarounds (marked HACK below) tell a late repeat from a new press.
 #include "x11/xlib.h"
 
 #include <FL/Fl.H>
@@ -45,6 +42,18 @@ EarlierKeysFilter::EarlierKeysFilter(Fl_Window& Dialog) : window(Dialog), previo
     unsigned delay = 0, interval = 0;
     if (XkbGetAutoRepeatRate(fl_display, XkbUseCoreKbd, &delay, &interval))
         repeatInterval = interval;
+    // HACK: detectable auto-repeat, switched on for each dialog's life.
+    // Works around: X sends a held key's auto-repeat as a release and a
+    // press; on a busy machine they come after the key went up, and its real
+    // release cannot be told from a repeat's. With detectable auto-repeat
+    // the one release is the real one. It is put back after the dialog so
+    // that the main window keeps the key events FLTK is used to.
+    // Seen: Return held on the Info button, error_box_stays_test.py, on a
+    // loaded machine.
+    // Goes when the main window's keyboard tests pass with it switched on
+    // once at start (the setting is the program's own connection's): then
+    // the switching goes; all of it with a dialog that ignores keys already
+    // down by other means.
     Bool detectable = False;
     XkbGetDetectableAutoRepeat(fl_display, &detectable);
     wasDetectable = detectable;
@@ -66,6 +75,17 @@ EarlierKeysFilter::~EarlierKeysFilter()
 
 bool EarlierKeysFilter::RepeatedClose(unsigned long Time)
 {
+    // HACK: a close within one and a half auto-repeat intervals of a
+    // dropped one is taken for the same binding's repeat.
+    // Works around: the window manager repeats its close binding (Alt+F4)
+    // while the keys are held; on a busy machine its close comes after the
+    // keys went up, when the keyboard no longer shows them down, and
+    // nothing in the message says when the binding fired but its time.
+    // Seen: Alt+F4 held onto the error box, error_box_stays_test.py, on a
+    // loaded machine.
+    // Goes when no supported manager repeats its close binding on a held
+    // key (hold alt+F4 over a window with xdotool keydown and count the
+    // WM_DELETE_WINDOW messages it gets: one each press means none).
     // A manager that gives no time (CurrentTime) leaves only the keyboard.
     const bool repeat =
         StillDown() || (Time != 0 && lastDroppedClose != 0 &&

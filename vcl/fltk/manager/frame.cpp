@@ -51,8 +51,18 @@ FrameExtents PredictFrameExtents(WindowRole Role, unsigned long Owner)
     const Atom request = Atoms().NetRequestFrameExtents;
     if (!WindowManagerSupports(request)) return extents;
 
-    // A throw-away window with the same decorations, never mapped, whose
-    // frame the window manager describes on request.
+    // HACK: an unmapped probe window, and at most 300 ms waiting for its
+    // frame.
+    // Works around: the frame is wanted before the map, and FLTK 1.3 maps a
+    // window as it creates it; so a throw-away window with the same hints,
+    // never mapped, is described instead. fluxbox lists the request and
+    // never answers it, hence the bound; the placement corrects the window
+    // once its real frame is known.
+    // Seen: fluxbox 1.3.5 never answers (every window of it waits the
+    // 300 ms); openbox, metacity, icewm, xfwm4 and mutter answer.
+    // Goes when the real window can be created unmapped (ask for it), and
+    // the bound when no manager that lists the request leaves it
+    // unanswered.
     const Window root = RootWindow(fl_display, fl_screen);
     const Window probe = XCreateSimpleWindow(fl_display, root, 0, 0, 1, 1, 0, 0, 0);
     XSelectInput(fl_display, probe, PropertyChangeMask);
@@ -75,9 +85,6 @@ FrameExtents PredictFrameExtents(WindowRole Role, unsigned long Owner)
     XFlush(fl_display);
 
     const Atom property = Atoms().NetFrameExtents;
-    // Some managers list the request as supported and never answer it; the
-    // window is placed again once its real frame is known, so the wait is
-    // kept short.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     for (;;) {
         XEvent event;

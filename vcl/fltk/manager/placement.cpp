@@ -59,8 +59,13 @@ void OuterPlacement::MoveTo(const ScreenRect& Outer)
 
 void OuterPlacement::Request(const ScreenRect& Client)
 {
-    // FLTK sends a request only for a change from what it last heard; its
-    // idea can be behind the server's (a window it created elsewhere).
+    // HACK: the request made directly when FLTK thinks nothing changes.
+    // Works around: FLTK 1.3 sends a request only for a change from what it
+    // last heard, and its idea can be behind the server's (a window it
+    // created elsewhere, moved onto the screen).
+    // Seen: a stored position partly off the screen, which FLTK moves onto
+    // it as it creates the window.
+    // Goes when the toolkit's geometry follows the server's.
     if (window.x() == Client.Left && window.y() == Client.Top && window.w() == Client.Width &&
         window.h() == Client.Height)
         XMoveResizeWindow(fl_display, fl_xid(&window), Client.Left, Client.Top,
