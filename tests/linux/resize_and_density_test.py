@@ -1,6 +1,7 @@
 """Resizing and density: a larger window moves no control, a smaller one gets
 scroll bars (gone again at full size); with Xft.dpi 144 the controls are
-scaled inside the same outer size (so scroll bars), 96 changes nothing.
+scaled inside the same outer size (so scroll bars), the focused control is
+scrolled into view and the mouse wheel scrolls; 96 changes nothing.
 Each picture is retaken until it passes (the program may still be drawing)."""
 
 from collections import namedtuple
@@ -8,7 +9,9 @@ from collections import namedtuple
 import pytest
 
 from toolkit import pixels
-from toolkit.layout import BUTTON_FACE, CREAM, OUTER_SIZE, centred_position, ini_position
+from toolkit.accessibility import OTHER_SIGNALS
+from toolkit.layout import BUTTON_FACE, CAPTION, CONTROLS, CREAM, OUTER_SIZE, \
+    centred_position, ini_position
 
 Normal = namedtuple("Normal", "picture title_height buttons_left")
 
@@ -128,18 +131,25 @@ def test_dpi_96_changes_nothing(display, launcher, user, normal):
     run.expect_exit_zero("closing at 96 dpi")
 
 
-def test_dpi_144_scales_the_controls_inside_the_same_frame(display, launcher, user, normal):
+def start_at_144(display, app, **kwargs):
+    """Starts `app` with Xft.dpi 144: its run and main window."""
     display.set_dpi(144)
-    app = launcher()
-    run = app.start()
+    run = app.start(**kwargs)
     window = run.window()
     window.wait_outer_at(*centred_position((display.width, display.height)), "start at 144 dpi")
+    return run, window
+
+
+def test_dpi_144_scales_the_controls_inside_the_same_frame(display, launcher, user, normal):
+    app = launcher()
+    run, window = start_at_144(display, app)
     outer = window.outer()
     assert (outer.width, outer.height) == OUTER_SIZE, f"at 144 dpi the outer size is {outer}"
     user.park()
 
     def scaled(picture):
-        """Scroll bars, a larger title, the buttons further right."""
+        """Scroll bars, a larger title; the focused first button, now wider
+        than the area, scrolled to its left edge."""
         reason = bars(384, 165)(picture)
         if reason:
             return reason
@@ -150,19 +160,23 @@ def test_dpi_144_scales_the_controls_inside_the_same_frame(display, launcher, us
         if big * 10 < normal.title_height * 13:
             return f"the title is {big} px high, at 96 dpi {normal.title_height}: not scaled up"
         left = buttons_left(picture)
-        if left is None or not 15 <= left - normal.buttons_left <= 35:
-            return f"the buttons' left edge is at {left} (96 dpi: {normal.buttons_left}), " \
-                "expected about 1.5 times as far"
+        if left is None or left > 2:
+            return f"the buttons' left edge is at {left}, expected at the area's left edge"
         return None
     pixels.wait_picture(window, scaled, "at 144 dpi")
 
     def scaled_fits(picture):
-        """700x400: the controls drawn, no scroll bars."""
+        """700x400: the controls drawn, no scroll bars, nothing scrolled any
+        more: the buttons further right than at 96 dpi."""
         reason = no_bars(700, 400)(picture)
         if reason:
             return reason
         if pixels.count_not(picture, CREAM, (0, 0, 560, 220)) < 1000:
             return "the controls are not drawn"
+        left = buttons_left(picture)
+        if left is None or not 15 <= left - normal.buttons_left <= 35:
+            return f"the buttons' left edge is at {left} (96 dpi: {normal.buttons_left}), " \
+                "expected about 1.5 times as far"
         return None
     window.resize_client(700, 400)
     pixels.wait_picture(window, scaled_fits, "144 dpi enlarged to 700x400: the scaled form fits")
@@ -170,3 +184,57 @@ def test_dpi_144_scales_the_controls_inside_the_same_frame(display, launcher, us
     run.expect_exit_zero("closing at 144 dpi")
     # The outer position is saved unscaled.
     assert app.ini_bytes() == ini_position(*centred_position((display.width, display.height)))
+
+
+# A wheel notch scrolls three lines of 8 pixels.
+NOTCH = 24
+
+
+def node_of(tree, caption):
+    main = next(w for w in tree["children"] if w["name"] == CAPTION)
+    return next(c for c in main["children"] if c["name"] == caption)
+
+
+def focused_on(caption):
+    return lambda tree: "focused" in node_of(tree, caption)["states"]
+
+
+def inside(box, area):
+    x, y, w, h = box
+    ax, ay, aw, ah = area
+    return ax <= x and ay <= y and x + w <= ax + aw and y + h <= ay + ah
+
+
+def test_dpi_144_tab_and_wheel_scroll(display, launcher, user, session_bus, screen_reader,
+                                      accessibility_module):
+    """At 144 dpi Info starts out of view; Tab to it scrolls it wholly into
+    the area inside the scroll bars, and a wheel notch up scrolls back. Where
+    Info stands is read as a screen reader reads it."""
+    run, window = start_at_144(display, launcher(beside=[accessibility_module]),
+                               env=session_bus.program_env(), unset=OTHER_SIGNALS)
+    user.park()
+    reader = screen_reader.of(run)
+    zorpwell, info = CONTROLS["btnOpenZorpwell"].caption, CONTROLS["btnInfo"].caption
+    tree = reader.wait_tree(focused_on(zorpwell), "the first focus on Zorpwell")
+    # The square between the two bars is left cream: its side is the bars' thickness.
+    picture = pixels.wait_picture(window, bars(384, 165), "scroll bars at 144 dpi")
+    client = window.client()
+    bar = 0
+    while pixels.pixel(picture, client.width - 1 - bar, client.height - 1) == CREAM:
+        bar += 1
+    assert 8 <= bar <= 40, f"the corner between the scroll bars is {bar} px wide"
+    area = (client.x, client.y, client.width - bar, client.height - bar)
+    assert not inside(node_of(tree, info)["extents"], area), "Info in view from the start"
+
+    user.key("Tab", to=window)
+    tree = reader.wait_tree(focused_on(info), "the focus on Info")
+    shown = node_of(tree, info)["extents"]
+    assert inside(shown, area), f"Info at {shown}, not inside the area {area}"
+
+    user.pointer_to(client.x + client.width // 3, client.y + client.height // 2)
+    display.run("xdotool", "click", "4")
+    tree = reader.wait_tree(lambda t: node_of(t, info)["extents"] != shown, "the wheel to scroll")
+    x, y, w, h = shown
+    assert node_of(tree, info)["extents"] == [x, y + NOTCH, w, h], "a notch up: three lines down"
+    window.close()
+    run.expect_exit_zero("closing after the wheel")

@@ -12,6 +12,25 @@ using vcl::core::ScrollAxis;
 using vcl::core::ViewWithBars;
 using vcl::core::WheelPagePerNotch;
 
+TEST(Scrolling, PositionInRange)
+{
+    const struct {
+        ScrollAxis Axis;
+        int Expected;
+        const char* What;
+    } cases[] = {
+        {{548, 368, 100}, 100, "within the range"},
+        {{548, 368, 180}, 180, "at the end"},
+        {{548, 500, 180}, 48, "the view grew: the content's end at the view's end"},
+        {{548, 600, 180}, 0, "the view outgrew the content: back at the origin"},
+        {{548, 368, -5}, 0, "before the origin"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        EXPECT_EQ(vcl::core::PositionInRange(c.Axis), c.Expected);
+    }
+}
+
 TEST(Scrolling, PositionShowing)
 {
     const struct {

@@ -18,6 +18,8 @@ int Clamped(const ScrollAxis& Axis, int Position)
 
 int MaxScrollPosition(const ScrollAxis& Axis) { return std::max(Axis.Extent - Axis.View, 0); }
 
+int PositionInRange(const ScrollAxis& Axis) { return Clamped(Axis, Axis.Position); }
+
 int PositionShowing(const ScrollAxis& Axis, int Start, int Length)
 {
     const int viewEnd = Axis.Position + Axis.View;

@@ -17,6 +17,9 @@ struct ScrollAxis {
 // The largest position: the content's end at the view's end; 0 when it fits.
 int MaxScrollPosition(const ScrollAxis& Axis);
 
+// The position brought within the range, as after the view grew.
+int PositionInRange(const ScrollAxis& Axis);
+
 // The position that shows the span of Length pixels from Start (content
 // coordinates), moving as little as needed: unchanged when the span is in
 // view; its start at the view's start when it lies before the view or is

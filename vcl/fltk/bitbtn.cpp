@@ -68,6 +68,12 @@ void BitBtnWidget::FocusNeighbour(int Step)
 
 int BitBtnWidget::handle(int Event)
 {
+    if (Event == FL_FOCUS) {
+        const int taken = Fl_Button::handle(Event);
+        if (auto* area = dynamic_cast<ScrollArea*>(parent()); area && taken)
+            area->FocusTaken(*this);
+        return taken;
+    }
     if (Event == FL_KEYBOARD && Fl::focus() == this) {
         switch (Fl::event_key()) {
             case FL_Tab:

@@ -5,7 +5,6 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_RGB_Image.H>
-#include <FL/Fl_Scroll.H>
 #include <FL/x.H>
 
 #include <algorithm>
@@ -100,7 +99,7 @@ void TForm::Show()
     vcl::fltk::DescribeWidget(window, vcl::fltk::AccessibleRole::Frame, Caption);
     window.color(vcl::fltk::FlColor(Color));
 
-    auto* scroll = new Fl_Scroll(0, 0, clientWidth, clientHeight);
+    auto* scroll = new vcl::fltk::ScrollArea(clientWidth, clientHeight);
     scroll->box(FL_FLAT_BOX);
     scroll->color(vcl::fltk::FlColor(Color));
     scroll->scrollbar.clear_visible_focus();

@@ -3,6 +3,7 @@
 
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
+#include <FL/Fl_Scroll.H>
 
 #include <memory>
 #include <vector>
@@ -44,6 +45,29 @@ private:
     const TFont& formFont;
     std::vector<BitBtnWidget*>& tabCycle;
     std::unique_ptr<Fl_RGB_Image> glyph;
+};
+
+// A form's client area: the controls at their places, scrolled when they
+// outgrow it. A control that takes the focus is scrolled into view, and the
+// mouse wheel scrolls up and down.
+class ScrollArea : public Fl_Scroll {
+public:
+    ScrollArea(int Width, int Height);
+    // Scrolls Control into view, unless it is the one that had the focus last.
+    void FocusTaken(const Fl_Widget& Control);
+    int handle(int Event) override;
+    void resize(int X, int Y, int W, int H) override;
+
+private:
+    struct Place;
+    Place Current() const;
+    void MoveTo(const Place& From, int Left, int Top);
+
+    // A child of no size at the content's origin: FLTK counts the scroll
+    // range from its children, so the margin before the first control stays
+    // part of it, and this child tells where the origin stands.
+    Fl_Box* origin;
+    const Fl_Widget* focused = nullptr;
 };
 
 }  // namespace vcl::fltk
