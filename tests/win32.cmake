@@ -52,7 +52,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/pytest.cmake)
 foreach(case first_start keyboard shell_requests info_dialog info_dialog_wrapped stored_position
              scroll_bars
              maximised show_commands minimise_and_restore read_only_settings end_session
-             dense_screen
+             dense_screen dense_screen_tab_and_wheel
              close_during_dialog close_during_error_box link_release clipboard_busy)
     divirozovo_pytest(wine.program.${case} wine/program_test.py::test_${case}
         TIMEOUT 300 LABELS wine

@@ -79,6 +79,8 @@ TEST(Scrolling, PositionAfterWheel)
         {{211, 149, 62}, 120, 0, 62, "no lines a notch"},
         {{400, 100, 250}, 120, WheelPagePerNotch, 150, "a page a notch"},
         {{400, 100, 250}, -120, WheelPagePerNotch, 300, "a page down, stopped at the end"},
+        {{400, 100, 250}, 120, 13, 150, "more lines than a page: a page"},
+        {{400, 100, 250}, 120, 2000000000, 150, "a setting too large to multiply: a page"},
         {{100, 149, 0}, -120, 3, 0, "the content fits: no scrolling"},
     };
     for (const auto& c : cases) {

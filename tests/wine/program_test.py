@@ -486,27 +486,92 @@ def test_end_session(wine):
     assert case.ini.read_bytes() == ini_position(*CENTRE)
 
 
-def test_dense_screen(wine):
-    """A denser screen (120 dots per inch): the window keeps its outer size
-    and the controls, scaled by the larger font's height, outgrow it: scroll
-    bars show."""
+def start_dense(wine, dpi):
+    """A case whose screen has `dpi` dots per inch, the program started on it
+    and its first focus given: (case, process, window, the controls as laid
+    out, unscrolled)."""
     case = start(wine)
     case.run("wine", "reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels",
-             "/t", "REG_DWORD", "/d", "120", "/f")
+             "/t", "REG_DWORD", "/d", str(dpi), "/f")
     # The density is read when the session starts.
     case.stop_server()
     case.start_server()
     process = case.start()
     window = case.window()
+    case.wait_focus(ZORPWELL)
+    # The window font, -11 at 96 dots per inch, scaled by MulDiv (half away
+    # from zero: -14 at 120); the layout by its text height over 13.
+    height = int(case.probe("textheight", "MS Sans Serif", -muldiv(11, dpi, 96)))
+    laid_out = {row[-1]: row for row in expected_controls(case, height, 13)}
+    return case, process, window, laid_out
+
+
+def scrolled(view, laid_out, text):
+    """How far the window is scrolled (right, down), from where the control
+    showing `text` stands and where the layout puts it. The probe cannot ask
+    Wine for another program's scroll positions."""
+    control = view.control(text)
+    return laid_out[text][2] - control.x, laid_out[text][3] - control.y
+
+
+def in_view(control, view):
+    """The control wholly inside the client area (without its scroll bars)."""
+    width, height = view.client[2:]
+    return control.x >= 0 and control.y >= 0 and control.x + control.width <= width and \
+        control.y + control.height <= height
+
+
+def test_dense_screen(wine):
+    """A denser screen (120 dots per inch): the window keeps its outer size
+    and the controls, scaled by the larger font's height, outgrow it: scroll
+    bars show, scrolled as far as brings the focused first button into view."""
+    case, process, window, laid_out = start_dense(wine, 120)
     view = case.view()
     assert view.rect == (*CENTRE, *OUTER_SIZE), "outer size kept"
-    # -11 at 96 dots per inch is -14 at 120 (MulDiv, half away from zero).
-    height = int(case.probe("textheight", "MS Sans Serif", -14))
-    assert controls_of(view) == expected_controls(case, height, 13), \
-        "controls scaled by the text height over 13"
     assert view.flags["hscroll"] or view.flags["vscroll"], "no scroll bar over the larger controls"
+    left, top = scrolled(view, laid_out, ZORPWELL)
+    assert controls_of(view) == [(kind, cid, x - left, y - top, *rest) for kind, cid, x, y, *rest
+                                 in laid_out.values()], \
+        f"controls scaled by the text height over 13, all scrolled by {left},{top}"
+    zorpwell = view.control(ZORPWELL)
+    assert in_view(zorpwell, view), f"the focused {zorpwell} is not in {view.client}"
+    _, _, x, _, width, *_ = laid_out[ZORPWELL]
+    assert (left, top) == (max(x + width - view.client[2], 0), 0), \
+        "scrolled other than as little as brings the focused button into view"
     window.close()
     case.expect_exit_zero(process, "closing on the dense screen")
+
+
+# A wheel notch scrolls three lines of 8 pixels (Wine's setting of lines per notch is 3).
+NOTCH = 24
+
+
+def test_dense_screen_tab_and_wheel(wine):
+    """At 144 dots per inch Info starts out of view: Tab to it scrolls it
+    wholly into the client area, as little as needed, and a notch of the
+    wheel up scrolls back."""
+    case, process, window, laid_out = start_dense(wine, 144)
+    view = case.view()
+    assert not in_view(view.control(INFO), view), "Info in view from the start"
+    case.user.key("Tab", to=window)
+    case.wait_focus(INFO)
+    # The focus and the scrolling are one step of the program.
+    shown = case.view()
+    info = shown.control(INFO)
+    x, y, width, height = shown.client
+    assert in_view(info, shown), f"{info} is not inside the client area {shown.client}"
+    assert (info.x + info.width, info.y + info.height) == (width, height), \
+        f"{info} scrolled further than into the corner of {shown.client}"
+    left, top = scrolled(shown, laid_out, INFO)
+    assert top >= NOTCH, f"scrolled down by {top} only"
+
+    case.user.pointer_to(x + width // 3, y + height // 2)
+    case.server.run("xdotool", "click", "4")
+    moved = case.wait_view(lambda v: v.control(INFO) != info, "the wheel to scroll")
+    assert scrolled(moved, laid_out, INFO) == (left, top - NOTCH), "a notch up: three lines"
+    assert scrolled(moved, laid_out, ZORPWELL) == (left, top - NOTCH), "the controls move together"
+    window.close()
+    case.expect_exit_zero(process, "closing after the wheel")
 
 
 def close_from_outside(case, how):

@@ -33,7 +33,9 @@ int PositionShowing(const ScrollAxis& Axis, int Start, int Length)
 
 int PositionAfterWheel(const ScrollAxis& Axis, int Delta, int LinesPerNotch)
 {
-    const int notch = LinesPerNotch == WheelPagePerNotch ? Axis.View : LinesPerNotch * ScrollLine;
+    const int view = std::max(Axis.View, 0);
+    const int notch =
+        LinesPerNotch < 0 || LinesPerNotch > view / ScrollLine ? view : LinesPerNotch * ScrollLine;
     // Part notches (fine-grained wheels) scroll their share of a notch.
     return Clamped(Axis, Axis.Position - MulDiv(Delta, notch, WheelNotch));
 }

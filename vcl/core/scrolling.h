@@ -32,13 +32,13 @@ constexpr int ScrollLine = 8;
 constexpr int WheelNotch = 120;
 // Lines a notch scrolls when the desktop has no setting for it.
 constexpr int WheelLinesPerNotch = 3;
-// A setting of lines per notch that means a page per notch.
+// A setting of lines per notch that means a page per notch (as does any below 0).
 constexpr int WheelPagePerNotch = -1;
 
 // The position after the wheel turned by Delta (120ths of a notch; positive
 // away from the user, which scrolls towards the content's start), each notch
-// LinesPerNotch lines or, for WheelPagePerNotch, the view's length. Within
-// the range.
+// LinesPerNotch lines but never more than the view's length, which
+// WheelPagePerNotch asks for. Within the range.
 int PositionAfterWheel(const ScrollAxis& Axis, int Delta, int LinesPerNotch);
 
 // What an area of Width x Height shows of content reaching ExtentWidth x

@@ -49,6 +49,18 @@ LRESULT CALLBACK LabelProc(HWND Label, UINT Message, WPARAM WParam, LPARAM LPara
     return DefSubclassProc(Label, Message, WParam, LParam);
 }
 
+// A button tells its parent when it takes the focus, however it came to it
+// (Tab, a click, the window activated): the parent brings it into view.
+LRESULT CALLBACK ButtonProc(HWND Button, UINT Message, WPARAM WParam, LPARAM LParam, UINT_PTR,
+                            DWORD_PTR)
+{
+    if (Message == WM_NCDESTROY) RemoveWindowSubclass(Button, ButtonProc, 0);
+    const LRESULT result = DefSubclassProc(Button, Message, WParam, LParam);
+    if (Message == WM_SETFOCUS)
+        SendMessageA(GetParent(Button), ControlFocusedMessage, 0, reinterpret_cast<LPARAM>(Button));
+    return result;
+}
+
 }  // namespace
 
 SIZE LabelSize(HFONT Face, const std::string& Caption)
@@ -66,6 +78,7 @@ NativeControl CreateControl(HWND Parent, const TControl& Control, int Id, HFONT 
     if (const auto* button = dynamic_cast<const TBitBtn*>(&Control)) {
         const DWORD tabStop = button->TabOrder >= 0 ? WS_TABSTOP : 0;
         native.Window = CreateChild(Parent, WC_BUTTONA, BS_PUSHBUTTON | tabStop, Control, Id);
+        CheckResult(SetWindowSubclass(native.Window, ButtonProc, 0, 0), "SetWindowSubclass");
         if (!button->Glyph.empty()) {
             native.Glyph = LoadGlyph(button->Glyph, button->NumGlyphs);
             BUTTON_IMAGELIST glyph = {

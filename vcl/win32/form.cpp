@@ -66,6 +66,8 @@ struct TForm::Impl {
     SIZE Extent = {};
     // The control that gets the focus when the window is activated again.
     HWND Focus = nullptr;
+    // The control that took the focus last, brought into view then.
+    HWND InView = nullptr;
 
     void Build(TForm& Form);
     void AddControl(TControl& Control, int Id);
@@ -190,6 +192,18 @@ bool TForm::Impl::OnMessage(TForm& Form, UINT Message, WPARAM WParam, LPARAM LPa
         case WM_VSCROLL:
             Scroll(Window, Message == WM_HSCROLL ? SB_HORZ : SB_VERT, WParam);
             return true;
+        case WM_MOUSEWHEEL:
+            ScrollByWheel(Window, GET_WHEEL_DELTA_WPARAM(WParam), Extent);
+            return true;
+        case ControlFocusedMessage: {
+            // The focus coming back to the same control (the window activated
+            // again, a dialog closed) leaves the view where the user put it.
+            const HWND control = reinterpret_cast<HWND>(LParam);
+            if (control == InView) return true;
+            InView = control;
+            ScrollIntoView(Window, control, Extent);
+            return true;
+        }
         case WM_SYSCOMMAND:
             // Minimising the window minimises the application: the taskbar
             // entry is the application window's.

@@ -1,12 +1,16 @@
 // The main window's scroll bars: shown when the client area is smaller than
 // the controls' extent; scrolling moves the controls.
 #include <algorithm>
+#include <climits>
 
+#include "core/scrolling.h"
 #include "win32_backend.h"
 
 namespace vcl::win32 {
 
 namespace {
+
+using vcl::core::ScrollAxis;
 
 int Position(HWND Window, int Bar)
 {
@@ -45,6 +49,25 @@ void SetRange(HWND Window, int Bar, int Extent, int ClientSize)
     FollowBar(Window, Bar, old);
 }
 
+// Moves Bar's position to Target (the system keeps it within the range).
+void ScrollTo(HWND Window, int Bar, int Target)
+{
+    const int old = Position(Window, Bar);
+    SCROLLINFO info = {};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_POS;
+    info.nPos = Target;
+    SetScrollInfo(Window, Bar, &info, TRUE);
+    FollowBar(Window, Bar, old);
+}
+
+RECT ClientRect(HWND Window)
+{
+    RECT client;
+    Check(GetClientRect(Window, &client), "GetClientRect");
+    return client;
+}
+
 }  // namespace
 
 void UpdateScrollBars(HWND Window, SIZE Extent)
@@ -65,7 +88,7 @@ void Scroll(HWND Window, int Bar, WPARAM Request)
     info.cbSize = sizeof info;
     info.fMask = SIF_ALL;
     if (!GetScrollInfo(Window, Bar, &info)) return;
-    const int line = 8;
+    const int line = vcl::core::ScrollLine;
     int target = info.nPos;
     switch (LOWORD(Request)) {
         case SB_LINEUP:
@@ -93,11 +116,34 @@ void Scroll(HWND Window, int Bar, WPARAM Request)
         default:
             return;
     }
-    const int old = info.nPos;
-    info.fMask = SIF_POS;
-    info.nPos = target;
-    SetScrollInfo(Window, Bar, &info, TRUE);
-    FollowBar(Window, Bar, old);
+    ScrollTo(Window, Bar, target);
+}
+
+void ScrollIntoView(HWND Window, HWND Control, SIZE Extent)
+{
+    RECT rect;
+    Check(GetWindowRect(Control, &rect), "GetWindowRect");
+    CheckCleared(
+        [&] { return MapWindowPoints(nullptr, Window, reinterpret_cast<POINT*>(&rect), 2); },
+        "MapWindowPoints");
+    const RECT client = ClientRect(Window);
+    // The content's coordinates are the client area's plus the position.
+    const ScrollAxis horizontal{Extent.cx, client.right, Position(Window, SB_HORZ)};
+    const ScrollAxis vertical{Extent.cy, client.bottom, Position(Window, SB_VERT)};
+    ScrollTo(Window, SB_HORZ,
+             PositionShowing(horizontal, rect.left + horizontal.Position, rect.right - rect.left));
+    ScrollTo(Window, SB_VERT,
+             PositionShowing(vertical, rect.top + vertical.Position, rect.bottom - rect.top));
+}
+
+void ScrollByWheel(HWND Window, int Delta, SIZE Extent)
+{
+    UINT lines = vcl::core::WheelLinesPerNotch;
+    Check(SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &lines, 0), "SystemParametersInfoA");
+    const int perNotch = lines == WHEEL_PAGESCROLL || lines > INT_MAX ? vcl::core::WheelPagePerNotch
+                                                                      : static_cast<int>(lines);
+    const ScrollAxis vertical{Extent.cy, ClientRect(Window).bottom, Position(Window, SB_VERT)};
+    ScrollTo(Window, SB_VERT, PositionAfterWheel(vertical, Delta, perNotch));
 }
 
 }  // namespace vcl::win32

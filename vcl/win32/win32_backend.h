@@ -145,6 +145,8 @@ private:
 bool CopyToClipboard(HWND Owner, const std::string& Text);
 
 // controls.cpp
+// Sent by a button to its parent when it has taken the focus; LPARAM is the button.
+constexpr UINT ControlFocusedMessage = WM_APP + 1;
 struct NativeControl {
     HWND Window = nullptr;
     ImageList Glyph;  // a button's glyph, owned by whoever keeps the button
@@ -194,5 +196,12 @@ HICON LoadAppIcon(int Size);
 void UpdateScrollBars(HWND Window, SIZE Extent);
 // Scrolls the client area for a WM_HSCROLL (Bar SB_HORZ) or WM_VSCROLL.
 void Scroll(HWND Window, int Bar, WPARAM Request);
+// Scrolls the client area of Window, whose controls span Extent, as little
+// as brings its child Control wholly into view (its top left when it is
+// larger than the area).
+void ScrollIntoView(HWND Window, HWND Control, SIZE Extent);
+// Scrolls the client area up or down for a turn of the mouse wheel of Delta
+// (WM_MOUSEWHEEL's), by the system's setting of lines per notch.
+void ScrollByWheel(HWND Window, int Delta, SIZE Extent);
 
 }  // namespace vcl::win32
