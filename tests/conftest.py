@@ -278,7 +278,7 @@ def screen_reader(session_bus):
 
 @pytest.fixture
 def wine(request, program, scratch, new_display):
-    """A factory: `wine(size=(w, h), unprivileged=False)` starts an X server
+    """A factory: `wine(size=(w, h), unprivileged=False, app_folder="app")` starts an X server
     of the test's own with the window manager and a `toolkit.wine.Wine`
     on it (a copy of the prepared prefix, its own server, the program in its
     folder). Everything is ended after the test."""
@@ -286,11 +286,12 @@ def wine(request, program, scratch, new_display):
     probe = given_path(request.config, "wine_probe")
     made = []
 
-    def make(size=(1024, 768), unprivileged=False):
+    def make(size=(1024, 768), unprivileged=False, app_folder="app"):
         server = new_display(size=size)
         folder = scratch / f"wine-{len(made)}"
         folder.mkdir()
-        made.append(Wine(folder, template, program, probe, server, unprivileged=unprivileged))
+        made.append(Wine(folder, template, program, probe, server, unprivileged=unprivileged,
+                         app_folder=app_folder))
         return made[-1]
     yield make
     for case in made:

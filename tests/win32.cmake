@@ -53,7 +53,8 @@ foreach(case first_start keyboard shell_requests info_dialog info_dialog_wrapped
              scroll_bars
              maximised show_commands minimise_and_restore read_only_settings end_session
              dense_screen dense_screen_tab_and_wheel
-             close_during_dialog close_during_error_box link_release clipboard_busy)
+             close_during_dialog close_during_error_box link_release clipboard_busy
+             settings_in_a_folder_the_code_page_cannot_name)
     divirozovo_pytest(wine.program.${case} wine/program_test.py::test_${case}
         TIMEOUT 300 LABELS wine
         ARGS --program $<TARGET_FILE:DivIrozovo> --wine-probe $<TARGET_FILE:divirozovo_probe>

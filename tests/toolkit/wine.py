@@ -74,14 +74,16 @@ class ProbeView:
 
 class Wine:
     """One test's Wine: `prefix` (a copy of the template), its server, and
-    the program in `app` with the books beside it. With `unprivileged`, Wine
+    the program in `app` (a folder named `app_folder`) with the books beside
+    it. With `unprivileged`, Wine
     runs as an unprivileged user (root ignores permission bits, and Wine
     keeps a file's read-only attribute in them)."""
 
-    def __init__(self, folder, template, program, probe, server, unprivileged=False):
+    def __init__(self, folder, template, program, probe, server, unprivileged=False,
+                 app_folder="app"):
         self.folder = Path(folder)
         self.server = server
-        self.app = self.folder / "app"
+        self.app = self.folder / app_folder
         self.app.mkdir(parents=True)
         self.prefix = self.folder / "prefix"
         self.as_user = ()

@@ -13,6 +13,7 @@
 //   probe pushed CAPTION TEXT   1 when the window's button TEXT shows pressed
 //   probe holdclipboard FILE  opens the clipboard and keeps it open until FILE
 //                          exists; prints "held" once it holds it
+//   probe codepage         the ANSI code page the 8-bit calls use
 // CAPTION names the top-level window with that text, one with an area before
 // one without; "owner:CAPTION" names that window's owner. A window that does
 // not exist prints nothing and exits 1.
@@ -205,6 +206,10 @@ int main(int argc, char** argv)
         return ShowTextSize(font, argv[6]);
     }
     if (argc == 3 && std::strcmp(argv[1], "holdclipboard") == 0) return HoldClipboard(argv[2]);
+    if (argc == 2 && std::strcmp(argv[1], "codepage") == 0) {
+        std::printf("%u\n", GetACP());
+        return 0;
+    }
     if (argc == 4 && std::strcmp(argv[1], "launch") == 0)
         return Launch(std::atoi(argv[2]), argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "textheight") == 0) {

@@ -687,3 +687,27 @@ def test_clipboard_busy(wine):
     case.wait_gone(INFO_TITLE)
     window.close()
     case.expect_exit_zero(process, "closing after the copies")
+
+
+def test_settings_in_a_folder_the_code_page_cannot_name(wine):
+    """The program in a folder whose name code page 1252 has no letters for
+    (C:\\Книги\\Pindle as Wine shows it): the position is saved into the
+    settings file in that folder, as the profile functions write it, and the
+    next start opens there; no error box."""
+    case = start(wine, app_folder="Книги/Pindle")
+    assert case.probe("codepage").strip() == "1252", "Wine runs another code page"
+    process = case.start()
+    window = case.window()
+    move_outer(case, window, 210, 140)
+    window.close()
+    case.expect_exit_zero(process, "closing in a Cyrillic folder")
+    assert not error_boxes(case)
+    assert case.ini.read_bytes() == ini_position(210, 140)
+    assert sorted(p.name for p in case.app.iterdir()) == \
+        ["DivIrozovo.INI", "DivIrozovo.exe", "FumbletonPindle.pdf", "ZorpwellPindle.pdf"]
+
+    process = case.start()
+    window = case.window()
+    assert case.view().rect == (210, 140, *OUTER_SIZE), "not opened at the saved position"
+    window.close()
+    case.expect_exit_zero(process, "closing the second run")

@@ -13,8 +13,13 @@ namespace vcl::backend {
 void OpenDisplay();
 // Waits for the next message and dispatches it (and any others already queued).
 void HandleMessage();
-// The full path of the running executable.
+// The full path of the running executable, in the form the backend's file
+// calls take (TIniFile's file name): on Windows UTF-8, so that a folder whose
+// name the ANSI code page cannot spell is still found.
 std::string ExecutablePath();
+// A path from ExecutablePath, or a part of one, as text of the program (in
+// the ANSI code page on Windows; unchanged on Linux).
+std::string PathAsText(const std::string& Path);
 // Characters that end a directory part of a path: "/" on Linux, "\\:" on Windows.
 const char* PathDelimiters();
 // The hidden application window that owns shell requests.

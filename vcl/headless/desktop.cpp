@@ -39,6 +39,8 @@ std::string ExecutablePath()
     return TheDesktop().ExecutablePath;
 }
 
+std::string PathAsText(const std::string& Path) { return Path; }
+
 const char* PathDelimiters() { return "/"; }
 
 THandle ApplicationHandle() { return 0; }

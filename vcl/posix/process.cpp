@@ -60,4 +60,7 @@ std::string vcl::backend::ExecutablePath()
     return path;
 }
 
+// A path is bytes, and so is the program's text.
+std::string vcl::backend::PathAsText(const std::string& Path) { return Path; }
+
 const char* vcl::backend::PathDelimiters() { return "/"; }

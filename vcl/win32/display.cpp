@@ -73,14 +73,20 @@ void HandleMessage()
 
 std::string ExecutablePath()
 {
-    std::vector<char> path(MAX_PATH);
+    std::vector<wchar_t> path(MAX_PATH);
     for (;;) {
         const DWORD length =
-            Check(GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size())),
-                  "GetModuleFileNameA");
-        if (length < path.size()) return std::string(path.data(), length);
+            Check(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())),
+                  "GetModuleFileNameW");
+        if (length < path.size())
+            return vcl::win32::Utf8FromWide(std::wstring(path.data(), length));
         path.resize(path.size() * 2);
     }
+}
+
+std::string PathAsText(const std::string& Path)
+{
+    return vcl::win32::AnsiFromWide(vcl::win32::WideFromUtf8(Path));
 }
 
 const char* PathDelimiters() { return "\\:"; }

@@ -1,7 +1,11 @@
-// Settings files through the system's own profile functions.
+// Settings files through the system's own profile functions, in their wide
+// forms so that the file is found in a folder of any name. Sections, keys and
+// values are the program's ANSI text, which the functions write into the file
+// in the ANSI code page as their 8-bit forms do.
 #include <string>
 #include <utility>
 
+#include "core/backend.h"
 #include "core/ini_codec.h"
 #include "vcl/inifiles.h"
 #include "vcl/sysutils.h"
@@ -23,18 +27,22 @@ TIniFile::~TIniFile() noexcept(false) = default;
 std::string TIniFile::ReadString(const std::string& Section, const std::string& Ident,
                                  const std::string& Default) const
 {
+    using vcl::win32::WideFromAnsi;
     // The profile functions report no failure: a missing or unreadable file
     // gives the default.
-    char value[ValueBufferSize];
-    const DWORD length = GetPrivateProfileStringA(Section.c_str(), Ident.c_str(), Default.c_str(),
-                                                  value, ValueBufferSize, FFileName.c_str());
-    return std::string(value, length);
+    wchar_t value[ValueBufferSize];
+    const DWORD length = GetPrivateProfileStringW(
+        WideFromAnsi(Section).c_str(), WideFromAnsi(Ident).c_str(), WideFromAnsi(Default).c_str(),
+        value, ValueBufferSize, vcl::win32::WideFromUtf8(FFileName).c_str());
+    return vcl::win32::AnsiFromWide(std::wstring(value, length));
 }
 
 void TIniFile::WriteString(const std::string& Section, const std::string& Ident,
                            const std::string& Value)
 {
-    if (!WritePrivateProfileStringA(Section.c_str(), Ident.c_str(), Value.c_str(),
-                                    FFileName.c_str()))
-        throw EIniFileException("Unable to write to " + FFileName);
+    using vcl::win32::WideFromAnsi;
+    if (!WritePrivateProfileStringW(WideFromAnsi(Section).c_str(), WideFromAnsi(Ident).c_str(),
+                                    WideFromAnsi(Value).c_str(),
+                                    vcl::win32::WideFromUtf8(FFileName).c_str()))
+        throw EIniFileException("Unable to write to " + vcl::backend::PathAsText(FFileName));
 }

@@ -15,6 +15,14 @@
 
 namespace vcl::win32 {
 
+// wide_text.cpp
+// Text between the program's 8-bit forms (the ANSI code page for texts,
+// UTF-8 for paths) and the system's wide one.
+std::wstring WideFromAnsi(const std::string& Text);
+std::string AnsiFromWide(const std::wstring& Text);
+std::wstring WideFromUtf8(const std::string& Text);
+std::string Utf8FromWide(const std::wstring& Text);
+
 // application_window.cpp
 // Registers the application window's class and creates the window, with
 // Title as its text; it shows nothing until ShowAtStart.
