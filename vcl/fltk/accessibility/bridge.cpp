@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "fltk_backend.h"
+#include "keys.h"
 #include "manager/window_manager.h"
 #include "module.h"
 
@@ -34,6 +35,7 @@ struct Entry {
     std::string Name;
     std::function<void()> Action;
     bool Announced = false;
+    bool Blocked = false;  // a window's: a modal dialog blocks its controls
 };
 
 struct Bridge {
@@ -69,6 +71,21 @@ Entry* FindWidget(const Fl_Widget* Widget)
     for (Entry& entry : bridge->Entries)
         if (entry.Widget == Widget) return &entry;
     return nullptr;
+}
+
+// Whether a dialog of the program other than the widget's own window is
+// open: the dialogs are modal, and then the widget takes no input from a
+// screen reader either.
+bool IsBlocked(Fl_Widget& Widget)
+{
+    const Fl_Window* window = Widget.as_window() ? Widget.as_window() : Widget.top_window();
+    for (const Entry& entry : bridge->Entries) {
+        if (!entry.Widget || entry.Widget == window) continue;
+        if (entry.Role != AccessibleRole::Dialog && entry.Role != AccessibleRole::Alert) continue;
+        Fl_Window* dialog = entry.Widget->as_window();
+        if (dialog && dialog->shown() && dialog->visible()) return true;
+    }
+    return false;
 }
 
 // The loop's side of the module's calls.
@@ -111,13 +128,12 @@ int ScreenExtents(unsigned Id, DivA11yRect* Rect)
     return 1;
 }
 
-int ClientOrigin(unsigned Id, int* X, int* Y)
+int ClientArea(unsigned Id, DivA11yRect* Rect)
 {
     const Entry* entry = Find(Id);
     const Fl_Window* window = entry ? entry->Widget->as_window() : nullptr;
     if (!window) return 0;
-    *X = window->x_root();
-    *Y = window->y_root();
+    *Rect = {window->x_root(), window->y_root(), window->w(), window->h()};
     return 1;
 }
 
@@ -131,6 +147,7 @@ int States(unsigned Id)
     if (window && window->shown() && widget.visible_r()) states |= DIV_A11Y_SHOWING;
     if (Fl::focus() == &widget && !IsWindow(entry->Role)) states |= DIV_A11Y_FOCUSED;
     if (Id == bridge->Active) states |= DIV_A11Y_ACTIVE;
+    if (!IsBlocked(widget)) states |= DIV_A11Y_SENSITIVE;
     return states;
 }
 
@@ -142,7 +159,7 @@ void RunActions(void*)
     pending.swap(bridge->PendingActions);
     for (unsigned id : pending) {
         const Entry* entry = Find(id);
-        if (!entry || !entry->Action) continue;
+        if (!entry || !entry->Action || IsBlocked(*entry->Widget)) continue;
         const std::function<void()> action = entry->Action;
         Application->Guard(action);
     }
@@ -151,7 +168,7 @@ void RunActions(void*)
 int DoAction(unsigned Id)
 {
     const Entry* entry = Find(Id);
-    if (!entry || !entry->Action) return 0;
+    if (!entry || !entry->Action || IsBlocked(*entry->Widget)) return 0;
     if (bridge->PendingActions.empty()) Fl::add_timeout(0.0, RunActions);
     bridge->PendingActions.push_back(Id);
     return 1;
@@ -160,7 +177,9 @@ int DoAction(unsigned Id)
 int GrabFocus(unsigned Id)
 {
     const Entry* entry = Find(Id);
-    return entry && !IsWindow(entry->Role) ? entry->Widget->take_focus() : 0;
+    return entry && !IsWindow(entry->Role) && !IsBlocked(*entry->Widget)
+               ? entry->Widget->take_focus()
+               : 0;
 }
 
 int ModuleRole(AccessibleRole Role)
@@ -227,10 +246,19 @@ void OnLoopTurn(void*)
         const bool showing = window && window->shown() && window->visible();
         if (showing && !entry.Announced) {
             Announce(entry);
+            entry.Blocked = false;
         } else if (!showing && entry.Announced) {
             bridge->Module->window_gone(entry.Id);
             entry.Announced = false;
         }
+    }
+    // Windows blocked or freed by a modal dialog, once the dialog is in the tree.
+    for (Entry& entry : bridge->Entries) {
+        if (!entry.Announced) continue;
+        const bool blocked = IsBlocked(*entry.Widget);
+        if (blocked == entry.Blocked) continue;
+        entry.Blocked = blocked;
+        bridge->Module->window_blocked(entry.Id, blocked);
     }
 
     Fl_Widget* focus = Fl::focus();
@@ -277,7 +305,7 @@ void StartAccessibility()
     host.unwatch_fd = UnwatchFd;
     host.wake_after = WakeAfter;
     host.screen_extents = ScreenExtents;
-    host.client_origin = ClientOrigin;
+    host.client_area = ClientArea;
     host.states = States;
     host.do_action = DoAction;
     host.grab_focus = GrabFocus;
@@ -290,6 +318,7 @@ void StartAccessibility()
         return;
     }
     Fl::add_check(OnLoopTurn);
+    OfferKeysTo(*bridge->Module);
 }
 
 void DescribeWidget(Fl_Widget& Widget, AccessibleRole Role, const std::string& Name,

@@ -5,7 +5,7 @@
 
 extern "C" {
 
-enum { DIVIROZOVO_A11Y_VERSION = 1 };
+enum { DIVIROZOVO_A11Y_VERSION = 2 };
 
 // What a window or control is to a screen reader.
 enum DivA11yRole {
@@ -17,14 +17,26 @@ enum DivA11yRole {
     DIV_A11Y_LINK
 };
 
-// A node's states that change while the program runs.
-enum { DIV_A11Y_SHOWING = 1, DIV_A11Y_FOCUSED = 2, DIV_A11Y_ACTIVE = 4 };
+// A node's states that change while the program runs. A control is sensitive
+// unless a modal dialog blocks its window.
+enum { DIV_A11Y_SHOWING = 1, DIV_A11Y_FOCUSED = 2, DIV_A11Y_ACTIVE = 4, DIV_A11Y_SENSITIVE = 8 };
 
 // The conditions of a file descriptor that the program's loop watches.
 enum { DIV_A11Y_READ = 1, DIV_A11Y_WRITE = 2, DIV_A11Y_EXCEPT = 4 };
 
 struct DivA11yRect {
     int x, y, width, height;
+};
+
+// A key pressed or released, as the X server reported it.
+struct DivA11yKey {
+    int pressed;       // 1: pressed, 0: released
+    unsigned keysym;   // the key's symbol, the modifiers applied
+    unsigned state;    // the modifiers and buttons held (X's state mask)
+    unsigned keycode;  // the key's hardware code
+    const char* text;  // UTF-8: what the key types, or else its symbol's name
+    int typed;         // the bytes of text the key types (0: it types none)
+    unsigned time;     // the server's time of the event, in milliseconds
 };
 
 // A window or a control. Ids are unique for the life of the process and never
@@ -54,9 +66,9 @@ struct DivA11yHost {
     // A node's outer rectangle on the screen (a window's with its frame); 0
     // when the node is gone.
     int (*screen_extents)(unsigned id, DivA11yRect* rect);
-    // Where a window's client area, the origin of its controls, lies on the
-    // screen; 0 when the window is gone.
-    int (*client_origin)(unsigned window_id, int* x, int* y);
+    // A window's client area on the screen, its top-left corner the origin
+    // of its controls; 0 when the window is gone.
+    int (*client_area)(unsigned window_id, DivA11yRect* rect);
     // DIV_A11Y_SHOWING, _FOCUSED and _ACTIVE as they are now.
     int (*states)(unsigned id);
     // Queues the node's action; the loop runs it after the module returns.
@@ -79,6 +91,11 @@ struct DivA11yModule {
     void (*focus_moved)(unsigned id);
     // Another window of the program is active; 0 when none is.
     void (*window_activated)(unsigned id);
+    // A modal dialog now blocks a window's controls (1), or no longer (0).
+    void (*window_blocked)(unsigned id, int blocked);
+    // A key event, offered before any window sees it: 1 when an assistive
+    // technology took it, and then no window sees it.
+    int (*key_event)(const struct DivA11yKey* key);
 };
 
 // The module's one exported function, named DIVIROZOVO_A11Y_START: joins the

@@ -7,6 +7,7 @@
 
 #include <unordered_map>
 
+#include "key_listeners.h"
 #include "main_context.h"
 #include "nodes.h"
 
@@ -17,6 +18,7 @@ AtkObject* application = nullptr;
 std::unordered_map<unsigned, AtkObject*> nodes;  // windows and controls shown, by id
 unsigned focused = 0;
 unsigned active = 0;
+guint announcing = 0;  // the idle source of a pending announcement
 
 AtkObject* Find(unsigned id)
 {
@@ -73,8 +75,42 @@ void WindowActivated(unsigned id)
     }
 }
 
-const DivA11yModule module = {IterateMainContext, WindowShown, WindowGone, FocusMoved,
-                              WindowActivated};
+void WindowBlocked(unsigned id, int blocked)
+{
+    AtkObject* frame = Find(id);
+    if (!frame) return;
+    GPtrArray* children = AsNode(frame)->Children;
+    for (guint i = 0; i < children->len; ++i) {
+        AtkObject* control = ATK_OBJECT(g_ptr_array_index(children, i));
+        atk_object_notify_state_change(control, ATK_STATE_SENSITIVE, !blocked);
+        atk_object_notify_state_change(control, ATK_STATE_ENABLED, !blocked);
+    }
+}
+
+// The active window and the focused control, told again: events sent before
+// atk-bridge serves a screen reader reach nobody, and a reader that starts
+// after the window appeared has heard neither.
+gboolean AnnounceCurrent(gpointer)
+{
+    announcing = 0;
+    if (AtkObject* window = Find(active)) {
+        atk_object_notify_state_change(window, ATK_STATE_ACTIVE, TRUE);
+        g_signal_emit_by_name(window, "activate");
+    }
+    if (AtkObject* control = Find(focused))
+        atk_object_notify_state_change(control, ATK_STATE_FOCUSED, TRUE);
+    return G_SOURCE_REMOVE;
+}
+
+// atk-bridge has just hooked its listeners, from within its reply to the
+// registry: the announcement waits until that reply has been handled.
+void BridgeUp()
+{
+    if (!announcing) announcing = g_idle_add(AnnounceCurrent, nullptr);
+}
+
+const DivA11yModule module = {IterateMainContext, WindowShown,   WindowGone, FocusMoved,
+                              WindowActivated,    WindowBlocked, OfferKey};
 
 // The toolkit's answers to atk-bridge: the root and the toolkit's name.
 AtkObject* GetRoot() { return application; }
@@ -99,6 +135,7 @@ extern "C" __attribute__((visibility("default"))) const DivA11yModule* divirozov
     util->get_root = GetRoot;
     util->get_toolkit_name = ToolkitName;
     util->get_toolkit_version = ToolkitVersion;
+    ServeKeyListeners(util, BridgeUp);
     application = NewApplication(host->application_name);
     if (atk_bridge_adaptor_init(nullptr, nullptr) != 0) return nullptr;
     return &module;

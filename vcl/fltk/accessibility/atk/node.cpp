@@ -59,8 +59,14 @@ AtkStateSet* RefStateSet(AtkObject* object)
         return set;
     }
     const int states = Host->states(self->Id);
-    atk_state_set_add_state(set, ATK_STATE_ENABLED);
-    atk_state_set_add_state(set, ATK_STATE_SENSITIVE);
+    // A window stays sensitive; its controls are not while a modal dialog
+    // blocks it.
+    const bool isWindow = self->Role == DIV_A11Y_FRAME || self->Role == DIV_A11Y_DIALOG ||
+                          self->Role == DIV_A11Y_ALERT;
+    if (isWindow || (states & DIV_A11Y_SENSITIVE)) {
+        atk_state_set_add_state(set, ATK_STATE_ENABLED);
+        atk_state_set_add_state(set, ATK_STATE_SENSITIVE);
+    }
     atk_state_set_add_state(set, ATK_STATE_VISIBLE);
     if (states & DIV_A11Y_SHOWING) atk_state_set_add_state(set, ATK_STATE_SHOWING);
     if (self->Focusable) atk_state_set_add_state(set, ATK_STATE_FOCUSABLE);
@@ -111,12 +117,13 @@ void GetExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* he
         int originX = 0, originY = 0;
         const Node* window = WindowOf(object);
         if (coords == ATK_XY_WINDOW && window) {
-            if (window == self) {
-                originX = rect.x;
-                originY = rect.y;
-            } else {
-                Host->client_origin(window->Id, &originX, &originY);
-            }
+            // Window coordinates are the client area's, for the window itself
+            // as for its controls.
+            DivA11yRect client{};
+            Host->client_area(window->Id, &client);
+            if (window == self) rect = {client.x, client.y, client.width, client.height};
+            originX = client.x;
+            originY = client.y;
         } else if (coords == ATK_XY_PARENT && window && window != self) {
             DivA11yRect parent{};
             Host->screen_extents(window->Id, &parent);
