@@ -2,7 +2,8 @@
 # The launcher's start-up with and without accessibility: as bench/run.sh runs it (no session
 # bus), on a session bus where accessibility is off (the AT-SPI bus launcher running, IsEnabled
 # false), and with accessibility on (IsEnabled true: the module loads, joins the bus and the
-# registry reads it). BASELINE=path/to/DivIrozovo adds an older build to the first two cases.
+# registry reads it). BASELINE=path/to/DivIrozovo adds an older build to the first two cases, and
+# to the third when its accessibility module lies beside it.
 #
 #   bench/accessibility.sh        settings: ROUNDS (10), QUIET_MS (300), IDLE_S (10), CALLGRIND (1)
 #
@@ -33,10 +34,17 @@ bench_build
 mkdir -p "$B/a11y/after"
 cp "$ROOT/build/linux/app/DivIrozovo" "$ROOT/build/linux/app/DivIrozovo-atk.so" "$B/a11y/after/"
 BUILDS=(after)
+ON_BUILDS=(after)
 if [[ -n "${BASELINE:-}" ]]; then
     mkdir -p "$B/a11y/before"
+    rm -f "$B/a11y/before/DivIrozovo-atk.so"
     cp "$BASELINE" "$B/a11y/before/DivIrozovo"
     BUILDS=(before after)
+    # A baseline with a module beside it is measured with accessibility on too.
+    if [[ -f "$(dirname "$BASELINE")/DivIrozovo-atk.so" ]]; then
+        cp "$(dirname "$BASELINE")/DivIrozovo-atk.so" "$B/a11y/before/"
+        ON_BUILDS=(before after)
+    fi
 fi
 
 bench_displays
@@ -65,7 +73,7 @@ status() {
 for _ in $(seq 200); do status false 2>/dev/null && break; sleep 0.05; done
 
 # case name | builds | IsEnabled (empty: no session bus)
-CASES=("no-bus|${BUILDS[*]}|" "bus-off|${BUILDS[*]}|false" "on|after|true")
+CASES=("no-bus|${BUILDS[*]}|" "bus-off|${BUILDS[*]}|false" "on|${ON_BUILDS[*]}|true")
 
 on_bus() { # IsEnabled COMMAND...: COMMAND on the private session bus, or on none when IsEnabled is empty
     if [[ -n "$1" ]]; then

@@ -19,8 +19,9 @@ declare -A groups=(
     # The accessibility module's libraries alone (what building the launcher needs).
     [atk]="libatk1.0-dev libatk-bridge2.0-dev libglib2.0-dev"
     # The accessibility module's libraries, and the session bus, AT-SPI registry
-    # and pyatspi client of its tests.
-    [accessibility]="libatk1.0-dev libatk-bridge2.0-dev libglib2.0-dev at-spi2-core python3-pyatspi dbus"
+    # and pyatspi client of its tests; Orca, the screen reader, speaking
+    # through speech-dispatcher and espeak-ng.
+    [accessibility]="libatk1.0-dev libatk-bridge2.0-dev libglib2.0-dev at-spi2-core python3-pyatspi dbus orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng"
     # The other window managers the real-window tests run under (xfwm4 and
     # mutter on a session bus; xfwm4 reads its settings from xfconfd).
     [wm]="fluxbox fvwm twm icewm metacity xfwm4 xfconf mutter dbus"

@@ -14,6 +14,7 @@ foreach(name
         signals_and_no_display
         window_properties
         accessibility
+        screen_reader
         error_box_stays)
     divirozovo_pytest(linux.${name} linux/${name}_test.py
                       TIMEOUT 300 LABELS linux

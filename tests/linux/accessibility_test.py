@@ -75,9 +75,14 @@ def test_places_match_the_screen(reading):
     main = tree["children"][0]
     assert tuple(main["extents"]) == tuple(window.outer())
     client = window.client()
+    # Measured from the window, the frame is its client area, the origin of
+    # its controls.
+    assert tuple(main["window_extents"]) == (0, 0, client.width, client.height)
     for name, control in CONTROLS.items():
-        x, y, width, height = controls_of(main)[control.caption]["extents"]
+        node = controls_of(main)[control.caption]
+        x, y, width, height = node["extents"]
         assert (x, y) == (client.x + control.x, client.y + control.y), name
+        assert node["window_extents"] == [control.x, control.y, width, height], name
         if name.startswith("btn"):
             assert (width, height) == (control.width, control.height), name
         else:
@@ -98,12 +103,16 @@ def test_focus_follows_tab(reading, user):
     focused = [n for n, c in controls_of(tree["children"][0]).items() if "focused" in c["states"]]
     assert focused == [CONTROLS["btnOpenZorpwell"].caption]
     listener = reader.listen("object:state-changed:focused")
+    info = CONTROLS["btnInfo"].caption
     try:
         user.key("Tab", to=window)
-        event = listener.wait_event(lambda e: e.get("detail1") == 1, "gaining the focus")
+        # A first listener may hear the focus where it was first: the program
+        # tells it once atk-bridge serves a client.
+        event = listener.wait_event(lambda e: e.get("detail1") == 1 and e["source"] == info,
+                                    "Info gaining the focus")
     finally:
         listener.stop()
-    assert (event["source"], event["role"]) == (CONTROLS["btnInfo"].caption, BUTTON_ROLE)
+    assert event["role"] == BUTTON_ROLE
     tree = reader.tree()
     assert "focused" in controls_of(tree["children"][0])[CONTROLS["btnInfo"].caption]["states"]
 

@@ -247,6 +247,11 @@ class Reader:
         returns what the action's call answered."""
         return self._run("act", window, control, action)
 
+    def focus(self, window, control):
+        """Asks for the focus on a control (Component.grabFocus), found by its
+        window's and its own name; returns what the call answered."""
+        return self._run("focus", window, control)
+
     def listen(self, event):
         """Starts listening for `event` (e.g. object:state-changed:focused):
         returns a Listener once the client listens."""

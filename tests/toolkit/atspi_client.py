@@ -4,6 +4,7 @@
     atspi_client.py APP PID tree              the application's tree as JSON (null: not listed)
     atspi_client.py APP PID act WINDOW CONTROL ACTION
                                               runs the action of CONTROL in WINDOW (names)
+    atspi_client.py APP PID focus WINDOW CONTROL  asks for the focus on CONTROL in WINDOW
     atspi_client.py APP PID listen EVENT      prints {"listening": EVENT}, then each EVENT
                                               of APP as a JSON line, until the wait bound
 
@@ -40,6 +41,7 @@ def describe(node):
         "states": sorted(pyatspi.stateToString(s) for s in node.getState().getStates()),
         "actions": [],
         "extents": None,
+        "window_extents": None,
         "text": None,
         "children": [],
     }
@@ -50,6 +52,8 @@ def describe(node):
     if "Component" in interfaces:
         box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         entry["extents"] = [box.x, box.y, box.width, box.height]
+        box = node.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
+        entry["window_extents"] = [box.x, box.y, box.width, box.height]
     if "Text" in interfaces:
         entry["text"] = node.queryText().getText(0, -1)
     entry["children"] = [describe(node.getChildAtIndex(i)) for i in range(node.childCount)]
@@ -71,6 +75,11 @@ def act(app, window, control, name):
         if action.getName(index) == name:
             return bool(action.doAction(index))
     raise SystemExit(f"{control!r} has no action {name!r}")
+
+
+def focus(app, window, control):
+    target = named_child(named_child(app, window), control)
+    return bool(target.queryComponent().grabFocus())
 
 
 def listen(app_name, pid, event_type):
@@ -104,6 +113,10 @@ def main(argv):
         if app is None:
             raise SystemExit(f"no application {app_name!r}")
         print(json.dumps(act(app, *args)))
+    elif command == "focus":
+        if app is None:
+            raise SystemExit(f"no application {app_name!r}")
+        print(json.dumps(focus(app, *args)))
     else:
         raise SystemExit(f"unknown command {command!r}")
 
