@@ -1,15 +1,15 @@
 // A screen reader's commands are keys too (the keypad, Insert with another
 // key): it sees each key first, as toolkits let it through ATK's key event
 // listeners, and what it takes must not also press a button.
-#include "keys.h"
-
-#include "xlib.h"
+#include "x11/xlib.h"
 
 #include <FL/Enumerations.H>
 #include <FL/Fl.H>
 #include <FL/x.H>
 
 #include <cctype>
+
+#include "keys.h"
 
 namespace vcl::fltk {
 namespace {
