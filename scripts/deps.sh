@@ -32,7 +32,7 @@ declare -A groups=(
     [fresh]="debootstrap"
     # The settings store's crash and file-system tests: strace kills a save at
     # each step; FAT, exFAT and NTFS are mounted through FUSE from loop devices.
-    [store]="strace fuse3 fusefat exfat-fuse exfatprogs ntfs-3g dosfstools"
+    [store]="strace mount util-linux fuse3 fusefat exfat-fuse exfatprogs ntfs-3g dosfstools"
 )
 
 wanted=()
