@@ -31,8 +31,9 @@ declare -A groups=(
     [release]="libxrender-dev libxcursor-dev libxfixes-dev libxext-dev libxinerama-dev fonts-liberation2 imagemagick desktop-file-utils fakeroot zip unzip git"
     [fresh]="debootstrap"
     # The settings store's crash and file-system tests: strace kills a save at
-    # each step; FAT, exFAT and NTFS are mounted through FUSE from loop devices.
-    [store]="strace mount util-linux fuse3 fusefat exfat-fuse exfatprogs ntfs-3g dosfstools"
+    # each step; FAT, exFAT and NTFS are mounted through FUSE from loop devices,
+    # and the kernel's own vfat inside user-mode Linux.
+    [store]="strace mount util-linux fuse3 fusefat exfat-fuse exfatprogs ntfs-3g dosfstools user-mode-linux kmod"
 )
 
 wanted=()

@@ -1,5 +1,5 @@
 # Robustness checks of the Linux build (tests/robustness/*_test.py): saves
-# killed at random moments, a full disk, two copies closing at once, a flood
+# killed at random moments and at every step, FAT, exFAT and NTFS sticks, a full disk, two copies closing at once, a flood
 # of clicks, no opener installed, the display going away, and positions off
 # every monitor.
 include(${CMAKE_CURRENT_LIST_DIR}/pytest.cmake)
@@ -22,6 +22,7 @@ endfunction()
 robustness_check(torn_saves 600)
 robustness_check(crash_steps 300)
 robustness_check(foreign_filesystems 300)
+robustness_check(vfat 300)
 robustness_check(full_disk 180)
 robustness_check(full_tmpfs 180)
 robustness_check(display_gone 180)
