@@ -1,7 +1,7 @@
 # Robustness checks of the Linux build (tests/robustness/*_test.py): saves
-# killed at random moments and at every step, FAT, exFAT and NTFS sticks, a full disk, two copies closing at once, a flood
-# of clicks, no opener installed, the display going away, and positions off
-# every monitor.
+# killed at random moments and at every step, FAT, exFAT and NTFS sticks, a
+# full disk, two copies closing at once, a flood of clicks, no opener
+# installed, the display going away, and positions off every monitor.
 include(${CMAKE_CURRENT_LIST_DIR}/pytest.cmake)
 
 # A command-line front end to the settings store, without the display
