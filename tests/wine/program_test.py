@@ -691,13 +691,17 @@ def test_clipboard_busy(wine):
 
 def test_settings_in_a_folder_the_code_page_cannot_name(wine):
     """The program in a folder whose name code page 1252 has no letters for
-    (C:\\Книги\\Pindle as Wine shows it): the position is saved into the
-    settings file in that folder, as the profile functions write it, and the
-    next start opens there; no error box."""
+    (C:\\Книги\\Pindle as Wine shows it): a book opens; the position is saved
+    into the settings file in that folder, as the profile functions write it,
+    and the next start opens there; no error box."""
     case = start(wine, app_folder="Книги/Pindle")
     assert case.probe("codepage").strip() == "1252", "Wine runs another code page"
     process = case.start()
     window = case.window()
+    # The books beside it open too.
+    click(case, window, ZORPWELL)
+    (request,) = case.wait_requests(1, "the request of the first book")
+    assert request.args.endswith('\\ZorpwellPindle.pdf"'), request
     move_outer(case, window, 210, 140)
     window.close()
     case.expect_exit_zero(process, "closing in a Cyrillic folder")
