@@ -25,15 +25,9 @@ using vcl::posix::ReplaceFailed;
 
 // How long a save waits for another copy of the program to finish saving in
 // the same folder, or for whatever else holds the folder locked. A save takes
-// milliseconds, but its four syncs can take seconds on a busy disk. Then it
+// milliseconds, but its syncs can take seconds on a busy disk. Then it
 // saves without the lock: a position saved beats a program that never ends.
 constexpr std::chrono::seconds FolderLockWait{5};
-
-bool SameState(const struct stat& A, const struct stat& B)
-{
-    return A.st_dev == B.st_dev && A.st_ino == B.st_ino && A.st_size == B.st_size &&
-           A.st_mtim.tv_sec == B.st_mtim.tv_sec && A.st_mtim.tv_nsec == B.st_mtim.tv_nsec;
-}
 
 // Windows refuses a read-only file even to an administrator, so a file
 // without any write bit is read-only to root too. Beyond that this user must
@@ -114,11 +108,10 @@ void TIniFile::Impl::Prepare(const std::string& FileName)
             throw ReplaceFailed("not a regular file");
         if (!MayWrite(Target, Old.Info) || vcl::posix::HasReadOnlyAttribute(Old.Fd.Get()))
             throw ReplaceFailed("read-only");
-        // Read before the lock, so maybe out of date: read again.
-        if (!Loaded || !SameState(Info, Old.Info)) {
-            Bytes = vcl::posix::ReadAll(Old.Fd.Get());
-            Info = Old.Info;
-        }
+        // Read again: a read before the lock may be out of date, and a file
+        // system with a coarse clock (FAT) would not show it.
+        Bytes = vcl::posix::ReadAll(Old.Fd.Get());
+        Info = Old.Info;
     } else if (errno == ENOENT) {
         Bytes.clear();
     } else {
