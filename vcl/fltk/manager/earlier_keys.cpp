@@ -1,15 +1,9 @@
-// Keeps a dialog from acting on keys that were already down when it appeared.
-//
-// A key held on the window before (Return on the Info button) auto-repeats
-// into the dialog that takes the focus, and the window manager repeats a
-// close binding held down (Alt+F4 on the main window) onto the dialog that
-// takes the window's place: either ended the dialog before the user saw it.
-// While a key that was down when the dialog appeared stays down, its presses
-// and the close requests the dialog gets are dropped. Modifiers do not count:
-// with Alt still held, a new press of F4 is a new close.
+// Keeps a dialog from acting on keys that were already down when it appeared:
+// the X server's keyboard and events, fed to the rule of core/earlier_keys.h.
 //
 // The events come late on a busy machine, after the key has gone up; two
-// workarounds (marked HACK below) tell a late repeat from a new press.
+// workarounds tell a late repeat from a new press: detectable auto-repeat
+// (marked HACK below) and the rule's time for a repeated close.
 #include "x11/xlib.h"
 
 #include <FL/Fl.H>
@@ -17,7 +11,7 @@
 #include <FL/x.H>
 #include <X11/XKBlib.h>
 
-#include <cstring>
+#include <cstddef>
 
 #include "manager/window_manager.h"
 #include "x11/atoms.h"
@@ -25,23 +19,48 @@
 namespace vcl::fltk {
 namespace {
 
+using Keys = core::EarlierKeys::Keys;
+
 EarlierKeysFilter* Current = nullptr;
 
-bool IsDown(const char* Keys, unsigned Code) { return (Keys[Code / 8] >> (Code % 8)) & 1; }
+Keys KeysOf(const char* Map)
+{
+    Keys keys;
+    for (std::size_t code = 0; code < keys.size(); ++code)
+        if ((Map[code / 8] >> (code % 8)) & 1) keys.set(code);
+    return keys;
+}
+
+Keys KeyboardNow()
+{
+    char now[32];
+    XQueryKeymap(fl_display, now);
+    return KeysOf(now);
+}
+
+// The keys down now, modifiers left out.
+Keys HeldKeys()
+{
+    Keys keys = KeyboardNow();
+    for (std::size_t code = 0; code < keys.size(); ++code) {
+        if (!keys.test(code)) continue;
+        const KeySym symbol = XkbKeycodeToKeysym(fl_display, static_cast<KeyCode>(code), 0, 0);
+        if (IsModifierKey(symbol)) keys.reset(code);
+    }
+    return keys;
+}
+
+unsigned long RepeatInterval()
+{
+    unsigned delay = 0, interval = 0;
+    return XkbGetAutoRepeatRate(fl_display, XkbUseCoreKbd, &delay, &interval) ? interval : 0;
+}
 
 }  // namespace
 
-EarlierKeysFilter::EarlierKeysFilter(Fl_Window& Dialog) : window(Dialog), previous(Current)
+EarlierKeysFilter::EarlierKeysFilter(Fl_Window& Dialog)
+    : window(Dialog), previous(Current), rule(HeldKeys(), RepeatInterval())
 {
-    XQueryKeymap(fl_display, held);
-    for (unsigned code = 0; code < 256; ++code) {
-        if (!IsDown(held, code)) continue;
-        const KeySym symbol = XkbKeycodeToKeysym(fl_display, static_cast<KeyCode>(code), 0, 0);
-        if (IsModifierKey(symbol)) held[code / 8] &= static_cast<char>(~(1 << (code % 8)));
-    }
-    unsigned delay = 0, interval = 0;
-    if (XkbGetAutoRepeatRate(fl_display, XkbUseCoreKbd, &delay, &interval))
-        repeatInterval = interval;
     // HACK: detectable auto-repeat, switched on for each dialog's life.
     // Works around: X sends a held key's auto-repeat as a release and a
     // press; on a busy machine they come after the key went up, and its real
@@ -73,36 +92,6 @@ EarlierKeysFilter::~EarlierKeysFilter()
     }
 }
 
-bool EarlierKeysFilter::RepeatedClose(unsigned long Time)
-{
-    // HACK: a close within one and a half auto-repeat intervals of a
-    // dropped one is taken for the same binding's repeat.
-    // Works around: the window manager repeats its close binding (Alt+F4)
-    // while the keys are held; on a busy machine its close comes after the
-    // keys went up, when the keyboard no longer shows them down, and
-    // nothing in the message says when the binding fired but its time.
-    // Seen: Alt+F4 held onto the error box, error_box_stays_test.py, on a
-    // loaded machine.
-    // Goes when no supported manager repeats its close binding on a held
-    // key (hold alt+F4 over a window with xdotool keydown and count the
-    // WM_DELETE_WINDOW messages it gets: one each press means none).
-    // A manager that gives no time (CurrentTime) leaves only the keyboard.
-    const bool repeat =
-        StillDown() || (Time != 0 && lastDroppedClose != 0 &&
-                        Time - lastDroppedClose <= repeatInterval + repeatInterval / 2);
-    if (repeat && Time != 0) lastDroppedClose = Time;
-    return repeat;
-}
-
-bool EarlierKeysFilter::StillDown()
-{
-    char now[32];
-    XQueryKeymap(fl_display, now);
-    bool any = false;
-    for (int i = 0; i < 32; ++i) any = (held[i] &= now[i]) != 0 || any;
-    return any;
-}
-
 bool EarlierKeysFilter::Drops(const void* Raw)
 {
     const XEvent& Event = *static_cast<const XEvent*>(Raw);
@@ -110,31 +99,29 @@ bool EarlierKeysFilter::Drops(const void* Raw)
         case KeymapNotify:
             // The keyboard as it is now, sent with the focus: keys released
             // meanwhile (under the window manager's grab) no longer count.
-            for (int i = 0; i < 32; ++i) held[i] &= Event.xkeymap.key_vector[i];
+            rule.KeyboardNow(KeysOf(Event.xkeymap.key_vector));
             return false;
         case KeyRelease: {
-            if (!IsDown(held, Event.xkey.keycode)) return false;
-            if (!detectableRepeat) {
-                // Auto-repeat comes as a release and a press while the key
-                // stays down; the toolkit would take the pair as one press,
-                // so the release goes too.
-                char now[32];
-                XQueryKeymap(fl_display, now);
-                if (IsDown(now, Event.xkey.keycode)) return true;
-            }
-            // The key went up. Its press was never the dialog's, nor is this.
-            held[Event.xkey.keycode / 8] &= static_cast<char>(~(1 << (Event.xkey.keycode % 8)));
-            return true;
+            // Without detectable auto-repeat a held key's repeat comes as a
+            // release and a press while the key stays down; the toolkit
+            // would take the pair as one press, so the release goes too.
+            const unsigned code = Event.xkey.keycode;
+            const bool repeat =
+                rule.DropsPress(code) && !detectableRepeat && KeyboardNow().test(code);
+            return rule.DropsRelease(code, repeat);
         }
         case KeyPress:
             // Whichever of the program's windows it reaches, the dialog is
             // modal and would be the one to act on it.
-            return IsDown(held, Event.xkey.keycode);
+            return rule.DropsPress(Event.xkey.keycode);
         case ClientMessage: {
-            return Event.xclient.window == fl_xid(&window) &&
-                   Event.xclient.message_type == Atoms().WmProtocols &&
-                   static_cast<Atom>(Event.xclient.data.l[0]) == Atoms().WmDeleteWindow &&
-                   RepeatedClose(static_cast<unsigned long>(Event.xclient.data.l[1]));
+            if (Event.xclient.window != fl_xid(&window) ||
+                Event.xclient.message_type != Atoms().WmProtocols ||
+                static_cast<Atom>(Event.xclient.data.l[0]) != Atoms().WmDeleteWindow)
+                return false;
+            // A manager that gives no time (CurrentTime) leaves only the keyboard.
+            rule.KeyboardNow(KeyboardNow());
+            return rule.DropsClose(static_cast<unsigned long>(Event.xclient.data.l[1]));
         }
         default:
             return false;

@@ -4,6 +4,7 @@
 // them.
 #pragma once
 
+#include "core/earlier_keys.h"
 #include "core/frame_placement.h"
 
 class Fl_Window;
@@ -97,7 +98,8 @@ private:
 // earlier_keys.cpp
 // While it lives, the shown Dialog ignores the presses of keys that were
 // already down when it was made, and close requests while one of them is
-// still down: they were meant for the window before it.
+// still down: they were meant for the window before it (the rule is
+// core::EarlierKeys; this feeds it the X server's keyboard and events).
 class EarlierKeysFilter {
 public:
     explicit EarlierKeysFilter(Fl_Window& Dialog);
@@ -108,16 +110,11 @@ public:
 private:
     static int Filter(void* Event, void* Data);
     bool Drops(const void* Event);
-    bool StillDown();
-    // Whether a close request made at Time repeats one already dropped.
-    bool RepeatedClose(unsigned long Time);
     Fl_Window& window;
     EarlierKeysFilter* previous;
-    char held[32];
+    core::EarlierKeys rule;
     bool detectableRepeat = false;
     bool wasDetectable = false;
-    unsigned long repeatInterval = 0;
-    unsigned long lastDroppedClose = 0;
 };
 
 }  // namespace vcl::fltk

@@ -1,0 +1,59 @@
+// The rule by which a dialog ignores the keys that were already down when it
+// appeared. A key held on the window before (Return on the Info button)
+// auto-repeats into the dialog that takes the focus, and a close binding held
+// down (Alt+F4 on the main window) repeats onto the dialog that takes the
+// window's place: either would end the dialog before the user saw it. Both
+// backends feed this rule their keyboard and their dialog's key events and
+// close requests, and drop what it says.
+#pragma once
+
+#include <bitset>
+#include <cstddef>
+
+namespace vcl::core {
+
+class EarlierKeys {
+public:
+    // Keys by the backend's own codes (X key codes, Windows virtual keys).
+    static constexpr std::size_t KeyCount = 256;
+    using Keys = std::bitset<KeyCount>;
+
+    // Held: the keys down as the dialog appears, modifiers left out by the
+    // caller (with Alt still held, a new press of F4 is a new close).
+    // RepeatInterval: the keyboard's auto-repeat interval in milliseconds.
+    EarlierKeys(const Keys& Held, unsigned long RepeatInterval);
+
+    // The keyboard as it is now: keys that went up meanwhile, unseen by the
+    // dialog, no longer count.
+    void KeyboardNow(const Keys& Down);
+
+    // A press of Key: dropped while Key has been down since before the dialog.
+    bool DropsPress(std::size_t Key) const;
+
+    // A release of Key: dropped when Key was down before the dialog, whose it
+    // never was. Unless it is only the release half of an auto-repeat
+    // (Repeat), the key went up and no longer counts.
+    bool DropsRelease(std::size_t Key, bool Repeat);
+
+    // A close request made at Time (milliseconds, 0 when unknown): dropped
+    // while a key from before is still down, and when it follows a close
+    // already dropped within one and a half auto-repeat intervals.
+    //
+    // HACK: the time rule is a workaround. Works around: the window manager
+    // repeats its close binding (Alt+F4) while the keys are held; on a busy
+    // machine its close comes after the keys went up, when the keyboard no
+    // longer shows them down, and nothing in the message says when the
+    // binding fired but its time. Seen: Alt+F4 held onto the error box
+    // (tests/linux/error_box_stays_test.py) on a loaded machine. Goes when
+    // no supported manager repeats its close binding on a held key (hold
+    // alt+F4 over a window with xdotool keydown and count the close requests
+    // it gets: one each press means none).
+    bool DropsClose(unsigned long Time);
+
+private:
+    Keys held;
+    unsigned long repeatInterval;
+    unsigned long lastDroppedClose = 0;
+};
+
+}  // namespace vcl::core
