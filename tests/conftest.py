@@ -278,16 +278,17 @@ def screen_reader(session_bus):
 
 @pytest.fixture
 def wine(request, program, scratch, new_display):
-    """A factory: `wine(size=(w, h), unprivileged=False, app_folder="app")` starts an X server
-    of the test's own with the window manager and a `toolkit.wine.Wine`
+    """A factory: `wine(size=(w, h), unprivileged=False, app_folder="app",
+    wm=None)` starts an X server of the test's own with the window manager
+    (`wm`, else the session's) and a `toolkit.wine.Wine`
     on it (a copy of the prepared prefix, its own server, the program in its
     folder). Everything is ended after the test."""
     template = given_path(request.config, "wine_template", "folder")
     probe = given_path(request.config, "wine_probe")
     made = []
 
-    def make(size=(1024, 768), unprivileged=False, app_folder="app"):
-        server = new_display(size=size)
+    def make(size=(1024, 768), unprivileged=False, app_folder="app", wm=None):
+        server = new_display(size=size, wm=wm)
         folder = scratch / f"wine-{len(made)}"
         folder.mkdir()
         made.append(Wine(folder, template, program, probe, server, unprivileged=unprivileged,

@@ -36,7 +36,7 @@ divirozovo_gtest(win32_store_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES)
 
 # The text of a failed Windows call, from the backend's own code.
 add_executable(win32_error_text_tests wine/win32_error_text_test.cpp)
-target_link_libraries(win32_error_text_tests PRIVATE vcl)
+target_link_libraries(win32_error_text_tests PRIVATE vcl vcl_rules)
 target_include_directories(win32_error_text_tests PRIVATE "${PROJECT_SOURCE_DIR}/vcl/win32")
 divirozovo_gtest(win32_error_text_tests DISCOVERY_MODE PRE_TEST)
 
@@ -54,7 +54,8 @@ foreach(case first_start keyboard shell_requests info_dialog info_dialog_wrapped
              maximised show_commands minimise_and_restore read_only_settings end_session
              dense_screen dense_screen_tab_and_wheel
              close_during_dialog close_during_error_box link_release clipboard_busy
-             settings_in_a_folder_the_code_page_cannot_name)
+             settings_in_a_folder_the_code_page_cannot_name
+             information_stays_while_return_is_held error_box_stays_while_alt_f4_is_held)
     divirozovo_pytest(wine.program.${case} wine/program_test.py::test_${case}
         TIMEOUT 300 LABELS wine
         ARGS --program $<TARGET_FILE:DivIrozovo> --wine-probe $<TARGET_FILE:divirozovo_probe>

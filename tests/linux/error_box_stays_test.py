@@ -9,17 +9,13 @@ takes the window's place. The box counts as staying while it is mapped and
 the program runs, checked over several seconds."""
 
 import os
-import time
-from contextlib import contextmanager
 
 import pytest
 
+from toolkit import dialogs
+from toolkit.dialogs import held
 from toolkit.launcher import nobody_prefix
 from toolkit.layout import ERROR_TITLE, INFO_TITLE, ini_position, message_box_clipboard
-
-# How long a dialog must stay untouched: well past the keyboard's auto-repeat
-# delay (660 ms on Xvfb) and past any late event of the window before.
-STAY_SECONDS = 4
 
 
 def read_only_run(launcher, prefix=()):
@@ -37,22 +33,10 @@ def read_only_run(launcher, prefix=()):
 
 
 def expect_staying(run, dialog, what):
-    """The dialog stays mapped and the program running for STAY_SECONDS."""
-    deadline = time.monotonic() + STAY_SECONDS
-    while time.monotonic() < deadline:
-        assert run.alive(), (f"the program ended ({run.process.poll()}) while nobody touched "
-                             f"{what}; stderr: {run.stderr()[-1000:]}")
-        assert dialog.viewable(), f"{what} went away with nobody touching it"
-        time.sleep(0.05)
-
-
-@contextmanager
-def held(display, keys):
-    display.run("xdotool", "keydown", keys)
-    try:
-        yield
-    finally:
-        display.run("xdotool", "keyup", keys)
+    """The dialog stays mapped and the program running."""
+    dialogs.expect_staying(
+        lambda: None if run.alive() else f"{run.process.poll()}; stderr: {run.stderr()[-1000:]}",
+        dialog.viewable, what)
 
 
 @pytest.mark.parametrize("earlier", ["Return", "click", "close"])

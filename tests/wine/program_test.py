@@ -7,7 +7,7 @@ import subprocess
 from toolkit.layout import AUTHOR_MAIL, CAPTION, CONTROLS, CREAM, ERROR_TITLE, INFO_TITLE, \
     LABEL_FONTS, OUTER_SIZE, TAB_ORDER, centred_position, control_id, info_message, \
     ini_position, message_box_clipboard, muldiv, scaled
-from toolkit.dialogs import save_error_text
+from toolkit.dialogs import expect_staying, held, save_error_text
 from toolkit.clipboard import Clipboard
 from toolkit.keyboard_mouse import Input
 from toolkit.waits import wait_for
@@ -609,6 +609,53 @@ def test_close_during_error_box(wine):
     error_box(case)
     close_from_outside(case, "post")
     case.expect_exit_zero(process, "closed from outside during the error box")
+    assert case.ini.read_bytes() == seed, "the file changed"
+
+
+def running(process):
+    """None while the program runs, else its exit code, for expect_staying."""
+    code = process.poll()
+    return None if code is None else f"exit code {code}"
+
+
+def test_information_stays_while_return_is_held(wine):
+    """Return held on the Info button opens the message, and its auto-repeat
+    does not dismiss it, held or after; a new Return does."""
+    case = start(wine)
+    process = case.start()
+    window = case.window()
+    window.activate()
+    case.user.key("Tab", to=window)
+    case.wait_focus(INFO)
+    with held(case.server, "Return"):
+        dialog = case.window(INFO_TITLE)
+        expect_staying(lambda: running(process), dialog.viewable,
+                       "the Information dialog (Return still held)")
+    expect_staying(lambda: running(process), dialog.viewable,
+                   "the Information dialog (Return released)")
+    case.user.key("Return", to=dialog)
+    case.wait_gone(INFO_TITLE)
+    window.close()
+    case.expect_exit_zero(process, "closing after the Information dialog")
+
+
+def test_error_box_stays_while_alt_f4_is_held(wine):
+    """Alt+F4 held on the main window closes it; the error box of the failed
+    save that takes its place stays, held or after; a new Alt+F4 closes it.
+    Without a window manager, so that the keys reach the program and the
+    system turns them into closes, as on Windows (under openbox the binding
+    is the manager's, which no Windows program sees)."""
+    case = start(wine, unprivileged=True, wm="none")
+    seed = ini_position(100, 60)
+    process = start_read_only(case, seed)
+    window = case.window()
+    window.activate()
+    with held(case.server, "alt+F4"):
+        box = error_box(case)
+        expect_staying(lambda: running(process), box.viewable, "the error box (Alt+F4 still held)")
+    expect_staying(lambda: running(process), box.viewable, "the error box (Alt+F4 released)")
+    case.user.key("alt+F4", to=box)
+    case.expect_exit_zero(process, "after Alt+F4 in the error box")
     assert case.ini.read_bytes() == seed, "the file changed"
 
 

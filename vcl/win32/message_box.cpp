@@ -188,6 +188,7 @@ namespace vcl::backend {
 int ShowMessageBox(const MessageBoxRequest& Request)
 {
     assert(!Request.Buttons.empty() && "a dialog needs a button to dismiss it");
+    const EarlierKeysFilter earlierKeys;
     RegisterDialogClass();
     const OwnedFont textFont = MessageFont();
     const HICON icon = Check(LoadIconA(nullptr, IconResource(Request.Icon)), "LoadIconA");
@@ -238,6 +239,9 @@ int ShowMessageBox(const MessageBoxRequest& Request)
             PostQuitMessage(static_cast<int>(message.wParam));
             return Request.CancelButton;
         }
+        // Through the modal loops' filter, as the system's own dialogs do:
+        // EarlierKeysFilter drops there what was meant for the window before.
+        if (CallMsgFilterA(&message, MSGF_DIALOGBOX)) continue;
         if (IsCopyKey(message, dialog)) {
             // A copy that fails is reported over the dialog, which stays open;
             // one that finds the clipboard busy is skipped, after the beep.
@@ -258,6 +262,7 @@ int ShowMessageBox(const MessageBoxRequest& Request)
 void ShowErrorBox(const std::string& Text, const std::string& Caption)
 {
     // Task-modal: every window of the program waits until it is dismissed.
+    const EarlierKeysFilter earlierKeys;
     Check(MessageBoxA(nullptr, Text.c_str(), Caption.c_str(), MB_ICONERROR | MB_OK | MB_TASKMODAL),
           "MessageBoxA");
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <type_traits>
 
+#include "core/earlier_keys.h"
 #include "vcl/forms.h"
 
 namespace vcl::win32 {
@@ -171,6 +172,28 @@ HINSTANCE Instance();
 void RegisterWindowClass(const char* Name, WNDPROC Procedure, UINT Style);
 // The main window's class name.
 extern const char* const FormClassName;
+
+// earlier_keys.cpp
+// While it lives, the dialogs of this thread (the message dialog, the
+// system's error box) ignore the presses of keys that were already down when
+// it was made, and close requests while one of them is still down: they were
+// meant for the window before (the rule is core::EarlierKeys). It watches
+// the messages of every modal loop that calls CallMsgFilter with
+// MSGF_DIALOGBOX, the system's and the message dialog's own.
+class EarlierKeysFilter {
+public:
+    EarlierKeysFilter();
+    ~EarlierKeysFilter();
+    EarlierKeysFilter(const EarlierKeysFilter&) = delete;
+    EarlierKeysFilter& operator=(const EarlierKeysFilter&) = delete;
+
+private:
+    static LRESULT CALLBACK Hook(int Code, WPARAM WParam, LPARAM LParam);
+    bool Drops(const MSG& Message);
+    EarlierKeysFilter* previous;
+    HHOOK hook;
+    core::EarlierKeys rule;
+};
 
 // fonts.cpp
 // A new font as Font describes it.
