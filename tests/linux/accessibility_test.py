@@ -7,10 +7,11 @@ loads nothing for it."""
 
 import pytest
 
-from toolkit.accessibility import (OTHER_SIGNALS, Reader, SessionBus, bus_unannounced,
-                                   loaded_libraries)
+from toolkit.accessibility import (OTHER_SIGNALS, BusMonitor, Reader, SessionBus,
+                                   bus_unannounced, loaded_libraries)
 from toolkit.layout import (CAPTION, CONTROLS, ERROR_TITLE, INFO_TITLE, OPENS, centre,
                             info_message, ini_position)
+from toolkit.waits import wait_for
 
 BUTTON_ROLE, LABEL_ROLE, LINK_ROLE = "push button", "label", "link"
 
@@ -139,6 +140,34 @@ def test_info_dialog_is_read_and_dismissed(reading):
         and "focused" in controls_of(windows_of(t)[CAPTION])[first]["states"],
         f"the dialog to leave the tree and the focus to return to {first}")
     assert window.viewable()
+
+
+def test_each_object_of_a_closed_dialog_goes_defunct_once(reading, display, user):
+    _, run, window, _, reader = reading
+    monitor = BusMonitor(display)
+    try:
+        reader.act(CAPTION, CONTROLS["btnInfo"].caption)
+        run.window(INFO_TITLE)
+        reader.wait_tree(has_window(INFO_TITLE), "the Information dialog")
+        reader.act(INFO_TITLE, "OK")
+        run.wait_no_window(INFO_TITLE)
+        # A signal sent after the closing: whatever the closing sent is on
+        # the bus before it.
+        user.key("Tab", to=window)
+
+        def focus_after_the_closing():
+            states = monitor.states()
+            gone = [i for i, (_, _, state, _) in enumerate(states) if state == "defunct"]
+            return gone and any(state == "focused" and value == 1
+                                for _, _, state, value in states[gone[-1]:])
+        wait_for(focus_after_the_closing, "the focus moving after the dialog closed",
+                 explain=lambda: f"the bus carried {monitor.states()}")
+    finally:
+        monitor.stop()
+    defunct = [(sender, path) for sender, path, state, value in monitor.states()
+               if state == "defunct" and value == 1]
+    # The dialog, its text and its button: each once.
+    assert len(defunct) == 3 and len(set(defunct)) == 3, defunct
 
 
 def test_closing_saves_as_always(reading):

@@ -12,9 +12,11 @@ Debian's own Python, the one that has pyatspi.
 import contextlib
 import json
 import os
+import re
 import signal
 import subprocess
 import tempfile
+import threading
 from pathlib import Path
 
 from Xlib import X
@@ -199,6 +201,53 @@ def _address_value(path):
     """`path` as a value in a D-Bus address: bytes outside a safe set as %XX."""
     safe = set(b"-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_/.\\*")
     return "".join(chr(b) if b in safe else f"%{b:02x}" for b in os.fsencode(path))
+
+
+class BusMonitor:
+    """Every StateChanged signal on the accessibility bus, read by
+    dbus-monitor as it comes: `states()` lists (sender, path, state, value)."""
+
+    _SIGNAL = re.compile(r"^signal .*sender=(\S+) .*path=([^;]+); interface=[^;]+; "
+                         r"member=StateChanged$")
+
+    def __init__(self, server):
+        address = bytes(server.root_property("AT_SPI_BUS")).decode()
+        self.process = subprocess.Popen(
+            ["dbus-monitor", "--address", address, "type='signal',member='StateChanged'"],
+            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self._seen = []
+        self._lock = threading.Lock()
+        self._thread = threading.Thread(target=self._read, daemon=True)
+        self._thread.start()
+        # dbus-monitor names itself a monitor first: then it sees everything.
+        wait_for(lambda: self._started, "dbus-monitor on the accessibility bus")
+
+    _started = False
+
+    def _read(self):
+        signal_of, lines = None, []
+        for raw in self.process.stdout:
+            line = raw.decode(errors="replace").rstrip("\n")
+            if line.startswith("signal ") and "member=NameAcquired" in line:
+                self._started = True
+            found = self._SIGNAL.match(line)
+            if found:
+                signal_of, lines = found.groups(), []
+            elif signal_of and line.strip().startswith(("string", "int32")):
+                lines.append(line.strip().split(" ", 1)[1].strip('"'))
+                if len(lines) == 2:
+                    with self._lock:
+                        self._seen.append((*signal_of, lines[0], int(lines[1])))
+                    signal_of = None
+
+    def states(self):
+        with self._lock:
+            return list(self._seen)
+
+    def stop(self):
+        self.process.kill()
+        self.process.wait()
+        self._thread.join(timeout=WAIT_LIMIT)
 
 
 class Reader:
