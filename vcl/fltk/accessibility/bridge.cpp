@@ -240,17 +240,22 @@ void OnLoopTurn(void*)
         Fl::release_widget_pointer(it->Widget);
         it = bridge->Entries.erase(it);
     }
-    for (Entry& entry : bridge->Entries) {
-        if (!IsWindow(entry.Role)) continue;
+    // Windows gone first, then the new ones: a screen reader that hears a
+    // window close forgets the active window, and must not forget the new one
+    // (the error box shown as the main window closes).
+    const auto showing = [](const Entry& entry) {
         Fl_Window* window = entry.Widget->as_window();
-        const bool showing = window && window->shown() && window->visible();
-        if (showing && !entry.Announced) {
-            Announce(entry);
-            entry.Blocked = false;
-        } else if (!showing && entry.Announced) {
-            bridge->Module->window_gone(entry.Id);
-            entry.Announced = false;
-        }
+        return window && window->shown() && window->visible();
+    };
+    for (Entry& entry : bridge->Entries) {
+        if (!IsWindow(entry.Role) || !entry.Announced || showing(entry)) continue;
+        bridge->Module->window_gone(entry.Id);
+        entry.Announced = false;
+    }
+    for (Entry& entry : bridge->Entries) {
+        if (!IsWindow(entry.Role) || entry.Announced || !showing(entry)) continue;
+        Announce(entry);
+        entry.Blocked = false;
     }
     // Windows blocked or freed by a modal dialog, once the dialog is in the tree.
     for (Entry& entry : bridge->Entries) {
