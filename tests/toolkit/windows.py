@@ -107,8 +107,10 @@ class Window:
 
     def drawn_frame(self):
         """The frame the window manager drew, measured from the window tree:
-        the window's ancestor just below the root, its border included;
-        NO_EXTENTS when the window was not reparented, None when gone."""
+        the window's ancestor just below the root, its border included, less
+        the margins of it that are not opaque (weston's frame window holds
+        an invisible shadow): NO_EXTENTS when the window was not
+        reparented, None when gone."""
         try:
             top = self.x
             while True:
@@ -126,8 +128,10 @@ class Window:
             return None
         width = frame.width + 2 * frame.border_width
         height = frame.height + 2 * frame.border_width
-        return Extents(client.x - frame.x, frame.x + width - (client.x + client.width),
-                       client.y - frame.y, frame.y + height - (client.y + client.height))
+        drawn = Extents(client.x - frame.x, frame.x + width - (client.x + client.width),
+                        client.y - frame.y, frame.y + height - (client.y + client.height))
+        margins = _clear_margins(top, frame, drawn)
+        return Extents(*(side - margin for side, margin in zip(drawn, margins)))
 
     def extents(self):
         """The frame around the client area: `_NET_FRAME_EXTENTS` where the
@@ -217,15 +221,26 @@ class Window:
         made before the program has seen that would be taken for the
         manager's placement and undone. So the move waits until the window
         is framed and the program has taken in every event before, and is
-        made again when the manager does not honour it.
+        made again when the manager does not honour it. A manager may apply
+        a move by a rule of its own (Window Maker puts the frame one pixel
+        right of and below where it was asked): the next request is
+        corrected by how far the last one missed.
         """
         wait_for(self.framed, f"{self!r} to be framed by its window manager")
         self.ping()
+        correction = [0, 0]
 
         def moved():
             e = self.extents()
-            self.server.run("xdotool", "windowmove", str(self.id), str(x + e.left), str(y + e.top))
-            return holds_within(lambda: self.outer_position() == (x, y), 2)
+            asked = (x + e.left + correction[0], y + e.top + correction[1])
+            self.server.run("xdotool", "windowmove", str(self.id), *map(str, asked))
+            if holds_within(lambda: self.outer_position() == (x, y), 2):
+                return True
+            landed = self.outer_position()
+            if landed is not None:
+                correction[0] += x - landed[0]
+                correction[1] += y - landed[1]
+            return False
         wait_for(moved, f"{self!r} to move its frame to {x},{y}", poll=0,
                  explain=lambda: f"it is at {self.outer_position()}")
 
@@ -305,6 +320,37 @@ class Window:
                                       data=(32, (data + [0] * 5)[:5]))
         mask = X.SubstructureRedirectMask | X.SubstructureNotifyMask
         self.server.root.send_event(message, event_mask=mask)
+
+
+def _clear_margins(top, geometry, drawn):
+    """How far in from each edge (left, right, top, bottom) the frame window
+    `top` is not opaque, read along the lines through the middle of the
+    client area; nothing for a frame without an alpha channel, and for one
+    not drawn yet (no opaque pixel on a line)."""
+    if geometry.depth != 32:
+        return NO_EXTENTS
+    try:
+        image = top.get_image(0, 0, geometry.width, geometry.height, X.ZPixmap, 0xFFFFFFFF)
+    except _GONE:
+        return NO_EXTENTS
+    row = drawn.top + (geometry.height - drawn.top - drawn.bottom) // 2
+    column = drawn.left + (geometry.width - drawn.left - drawn.right) // 2
+
+    def opaque(x, y):
+        return image.data[(y * geometry.width + x) * 4 + 3] == 0xFF
+
+    def clear_run(points):
+        for count, (x, y) in enumerate(points):
+            if opaque(x, y):
+                return count
+        return None
+    runs = (clear_run((x, row) for x in range(geometry.width)),
+            clear_run((x, row) for x in reversed(range(geometry.width))),
+            clear_run((column, y) for y in range(geometry.height)),
+            clear_run((column, y) for y in reversed(range(geometry.height))))
+    if None in runs:
+        return NO_EXTENTS
+    return Extents(*runs)
 
 
 def all_windows(server):

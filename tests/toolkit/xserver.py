@@ -1,9 +1,11 @@
-"""A private X server (Xvfb) for one test module.
+"""An X display a test talks to, and the private X server (Xvfb) that most
+tests start for it.
 
 Xvfb picks a display number no other server holds and writes it on the pipe
 given by -displayfd once it accepts clients, so tests running in parallel
 never share a display. -noreset keeps the server from resetting (and making
-every new client wait) when its last client goes.
+every new client wait) when its last client goes. A Wayland compositor's
+Xwayland is reached the same way, as an `XDisplay` (`toolkit.compositor`).
 """
 
 import os
@@ -14,51 +16,43 @@ import time
 
 from Xlib import X, Xatom
 from Xlib.display import Display
+from Xlib.protocol import display as protocol_display
+from Xlib.protocol import event as protocol_event
 
 from .waits import WAIT_LIMIT, wait_for
 
 
-class XServer:
-    """One running Xvfb and a python-xlib connection to it."""
+def _own_event_classes():
+    """Gives every python-xlib connection a table of event classes of its
+    own. python-xlib keeps one table for all connections and adds each
+    server's extension events to it at their numbers; Xvfb and Xwayland
+    number their extensions differently, so a test that talks to both would
+    read one server's events by the other's numbers."""
+    opened = protocol_display.Display.__init__
+    if getattr(opened, "own_event_classes", False):
+        return
 
-    def __init__(self, folder, size=(1024, 768), dpi=None):
+    def open_with_own_table(self, *args, **kwargs):
+        self.event_classes = protocol_event.event_class.copy()
+        opened(self, *args, **kwargs)
+    open_with_own_table.own_event_classes = True
+    protocol_display.Display.__init__ = open_with_own_table
+
+
+_own_event_classes()
+
+
+class XDisplay:
+    """A python-xlib connection to the X display `name` (":N"), whose screen
+    is `size`, and what tests ask of it."""
+
+    def __init__(self, name, size=(1024, 768), dpi=None):
+        self.name = name
         self.width, self.height = size
         self.dpi = dpi
-        self.log = os.path.join(folder, "xvfb.log")
-        read_end, write_end = os.pipe()
-        command = ["Xvfb", "-displayfd", str(write_end),
-                   "-screen", "0", f"{self.width}x{self.height}x24",
-                   "-noreset", "-ac", "-nolisten", "tcp"]
-        if dpi:
-            command += ["-dpi", str(dpi)]
-        with open(self.log, "wb") as log:
-            self.process = subprocess.Popen(
-                command, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
-                pass_fds=(write_end,))
-        os.close(write_end)
-        try:
-            self.number = self._read_number(read_end)
-        finally:
-            os.close(read_end)
-        self.name = f":{self.number}"
         self.display = Display(self.name)
         self.root = self.display.screen().root
         self._atoms = {}
-
-    def _read_number(self, fd):
-        text = b""
-        deadline = time.monotonic() + WAIT_LIMIT
-        while not text.endswith(b"\n"):
-            left = deadline - time.monotonic()
-            ready, _, _ = select.select([fd], [], [], max(left, 0))
-            chunk = os.read(fd, 64) if ready else b""
-            if not chunk:
-                self.process.kill()
-                self.process.wait()
-                with open(self.log, errors="replace") as log:
-                    raise RuntimeError(f"Xvfb did not start: {log.read()[-500:]}")
-            text += chunk
-        return int(text)
 
     # --- atoms and properties ------------------------------------------------
 
@@ -110,6 +104,51 @@ class XServer:
         env["DISPLAY"] = self.name
         return env
 
+    def stop(self):
+        try:
+            self.display.close()
+        except Exception:
+            pass
+
+
+class XServer(XDisplay):
+    """One running Xvfb of the test's own and a connection to it."""
+
+    def __init__(self, folder, size=(1024, 768), dpi=None):
+        width, height = size
+        self.log = os.path.join(folder, "xvfb.log")
+        read_end, write_end = os.pipe()
+        command = ["Xvfb", "-displayfd", str(write_end),
+                   "-screen", "0", f"{width}x{height}x24",
+                   "-noreset", "-ac", "-nolisten", "tcp"]
+        if dpi:
+            command += ["-dpi", str(dpi)]
+        with open(self.log, "wb") as log:
+            self.process = subprocess.Popen(
+                command, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
+                pass_fds=(write_end,))
+        os.close(write_end)
+        try:
+            self.number = self._read_number(read_end)
+        finally:
+            os.close(read_end)
+        super().__init__(f":{self.number}", size, dpi)
+
+    def _read_number(self, fd):
+        text = b""
+        deadline = time.monotonic() + WAIT_LIMIT
+        while not text.endswith(b"\n"):
+            left = deadline - time.monotonic()
+            ready, _, _ = select.select([fd], [], [], max(left, 0))
+            chunk = os.read(fd, 64) if ready else b""
+            if not chunk:
+                self.process.kill()
+                self.process.wait()
+                with open(self.log, errors="replace") as log:
+                    raise RuntimeError(f"Xvfb did not start: {log.read()[-500:]}")
+            text += chunk
+        return int(text)
+
     def kill(self):
         """Ends the server with SIGKILL, as a crash would. Its lock file and
         socket stay behind until `tidy_after_kill`."""
@@ -140,10 +179,7 @@ class XServer:
             tidy.wait()
 
     def stop(self):
-        try:
-            self.display.close()
-        except Exception:
-            pass
+        super().stop()
         if self.process.poll() is None:
             self.process.terminate()
             try:
