@@ -23,8 +23,10 @@ declare -A groups=(
     # through speech-dispatcher and espeak-ng.
     [accessibility]="libatk1.0-dev libatk-bridge2.0-dev libglib2.0-dev at-spi2-core python3-pyatspi dbus orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng"
     # The other window managers the real-window tests run under (xfwm4 and
-    # mutter on a session bus; xfwm4 reads its settings from xfconfd).
-    [wm]="fluxbox fvwm twm icewm metacity xfwm4 xfconf mutter dbus"
+    # mutter on a session bus; xfwm4 reads its settings from xfconfd), and the
+    # Wayland compositors with their Xwayland (KWin draws no frame without
+    # its Breeze decoration).
+    [wm]="fluxbox fvwm twm icewm metacity xfwm4 xfconf mutter dbus kwin-x11 jwm wmaker marco mate-settings-daemon-common awesome ctwm i3-wm xwayland kwin-wayland kwin-style-breeze weston sway"
     [windows]="g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 wine wine64"
     [fuzz]="clang libclang-rt-14-dev"
     [open]="xdg-utils"

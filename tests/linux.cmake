@@ -30,8 +30,8 @@ divirozovo_pytest(linux.error_path linux/error_path_test.py
                        --refuse-pipes $<TARGET_FILE:refuse_pipes>)
 
 # The same window under each window manager of the table in the module (every
-# case under every manager installed: scripts/deps.sh wm); about a minute and
-# a half on an idle machine.
+# case under every manager installed, the Wayland sessions too: scripts/deps.sh
+# wm); about two minutes on an idle machine.
 divirozovo_pytest(linux.window_managers linux/window_managers_test.py
                   TIMEOUT 1200 LABELS linux
                   ARGS --program $<TARGET_FILE:DivIrozovo>)

@@ -1,9 +1,10 @@
 """The same window under the window managers people use.
 
 Every case runs under every manager of BEHAVIOUR (each a fresh X server of
-1024x768); a manager that cannot start here is reported as skipped with its
-reason. Adding a manager is one entry in `toolkit.wm.MANAGERS` and one line
-in BEHAVIOUR. The outer frame is the manager's `_NET_FRAME_EXTENTS`, or for a
+1024x768: an Xvfb of its own, or for a Wayland session the compositor's
+Xwayland, the compositor alone in namespaces of its own); a manager that
+cannot start here is reported as skipped with its reason. Adding a manager
+is one entry in `toolkit.wm.MANAGERS` and one line in BEHAVIOUR. The outer frame is the manager's `_NET_FRAME_EXTENTS`, or for a
 manager that publishes none the frame it drew, measured from the window tree.
 The program is closed as a user closes it, through the manager
 (`_NET_CLOSE_WINDOW`; WM_DELETE_WINDOW, which a manager sends, where there is
@@ -18,13 +19,18 @@ from toolkit.layout import (ERROR_TITLE, INFO_TITLE, OPENS, OUTER_SIZE, centred_
                             ini_position)
 from toolkit.waits import wait_for
 from toolkit.windows import Rect
-from toolkit.wm import Unavailable, WindowManager
-from toolkit.xserver import XServer, require
+from toolkit.wm import Desktop, Unavailable
+from toolkit.xserver import require
 
 # What the Motif hints' missing minimise and maximise functions do to the
-# main window's allowed actions (None: the manager publishes none), and
-# whether Alt+F4 closes the active window.
-Behaviour = namedtuple("Behaviour", "drops_minimise drops_maximise alt_f4")
+# main window's allowed actions (None: the manager publishes none); whether
+# Alt+F4 closes the active window (None: the test's keys cannot reach the
+# manager: a Wayland compositor takes its keys from its own seat, and keys
+# made with XTEST stay inside Xwayland); whether the manager lets a window
+# stand where it asks (sway keeps a floating X window where it placed it,
+# centred).
+Behaviour = namedtuple("Behaviour", "drops_minimise drops_maximise alt_f4 keeps_position",
+                       defaults=(True,))
 
 BEHAVIOUR = {
     "openbox": Behaviour(drops_minimise=False, drops_maximise=False, alt_f4=True),
@@ -35,6 +41,15 @@ BEHAVIOUR = {
     "twm": Behaviour(drops_minimise=None, drops_maximise=None, alt_f4=False),
     "xfwm4": Behaviour(drops_minimise=True, drops_maximise=True, alt_f4=True),
     "mutter": Behaviour(drops_minimise=True, drops_maximise=True, alt_f4=True),
+    "kwin_x11": Behaviour(drops_minimise=False, drops_maximise=False, alt_f4=True),
+    "jwm": Behaviour(drops_minimise=True, drops_maximise=True, alt_f4=True),
+    "marco": Behaviour(drops_minimise=True, drops_maximise=True, alt_f4=True),
+    "awesome": Behaviour(drops_minimise=None, drops_maximise=None, alt_f4=False),
+    "ctwm": Behaviour(drops_minimise=None, drops_maximise=None, alt_f4=False),
+    "mutter-wayland": Behaviour(drops_minimise=True, drops_maximise=True, alt_f4=None),
+    "kwin-wayland": Behaviour(drops_minimise=False, drops_maximise=False, alt_f4=None),
+    "sway": Behaviour(drops_minimise=None, drops_maximise=None, alt_f4=None,
+                      keeps_position=False),
 }
 
 SCREEN = (1024, 768)
@@ -61,24 +76,28 @@ def wm_name(request):
 
 
 @pytest.fixture(scope="module")
-def xserver(wm_name, module_scratch):
-    """A fresh X server for each manager."""
+def desktop(wm_name, module_scratch):
+    """A fresh X server and the manager for each row: an Xvfb of its own, or
+    the compositor's Xwayland."""
     require("Xvfb", "xdotool", "xclip")
     folder = module_scratch / wm_name
     folder.mkdir()
-    server = XServer(folder, size=SCREEN)
-    yield server
-    server.stop()
+    try:
+        desktop = Desktop(wm_name, folder, SCREEN)
+    except Unavailable as reason:
+        pytest.skip(f"{wm_name} cannot run here: {reason}")
+    yield desktop
+    desktop.stop()
 
 
 @pytest.fixture(scope="module")
-def wm(xserver, wm_name, module_scratch):
-    try:
-        manager = WindowManager(xserver, wm_name, module_scratch / wm_name)
-    except Unavailable as reason:
-        pytest.skip(f"{wm_name} cannot run here: {reason}")
-    yield manager
-    manager.stop()
+def xserver(desktop):
+    return desktop.server
+
+
+@pytest.fixture(scope="module")
+def wm(desktop):
+    return desktop.manager
 
 
 @pytest.fixture
@@ -115,19 +134,27 @@ def test_first_start(display, launcher):
     close_and_check(app, run, window, FIRST, "first start")
 
 
-def test_round_trip_without_creep(display, launcher):
+def test_round_trip_without_creep(display, launcher, behaviour):
     """Restarts stand where the last run stood, to the pixel, before and
-    after a move with the manager's own move request."""
+    after a move with the manager's own move request. Under a manager that
+    places every window itself, a saved position is not kept, and the close
+    saves where the window stood."""
     app = launcher()
     for restart in range(RESTARTS):
         run, window = open_and_check(app, FIRST, f"start {restart + 1}")
         if restart < RESTARTS - 1:
             close_and_check(app, run, window, FIRST, f"start {restart + 1}")
-    window.move_outer(*MOVED)
-    close_and_check(app, run, window, MOVED, "after the move")
+    if behaviour.keeps_position:
+        window.move_outer(*MOVED)
+        close_and_check(app, run, window, MOVED, "after the move")
+        kept = MOVED
+    else:
+        close_and_check(app, run, window, FIRST, "before a saved move")
+        app.write_ini(ini_position(*MOVED))
+        kept = FIRST
     for restart in range(RESTARTS):
-        run, window = open_and_check(app, MOVED, f"start {restart + 1} after the move")
-        close_and_check(app, run, window, MOVED, f"start {restart + 1} after the move")
+        run, window = open_and_check(app, kept, f"start {restart + 1} after the move")
+        close_and_check(app, run, window, kept, f"start {restart + 1} after the move")
 
 
 def check_actions(window, what, has, lacks):
@@ -170,7 +197,7 @@ def check_dialog_placed(display, dialog, main, what):
 DISMISSALS = ["Escape", "Return", "the manager's close"]
 
 
-def test_dialogs(display, launcher, user):
+def test_dialogs(display, launcher, user, behaviour):
     """The Information dialog and the error box: centred on the screen, above
     the main window, dismissed by Escape, Enter and the manager's close."""
     app = launcher()
@@ -178,7 +205,8 @@ def test_dialogs(display, launcher, user):
     app.write_ini(ini_position(*FIRST))
     run, window = open_and_check(app, FIRST, "start")
     # Out of the dialog's way, so that being above it means something.
-    window.move_outer(*MOVED)
+    if behaviour.keeps_position:
+        window.move_outer(*MOVED)
     for how in DISMISSALS:
         user.key("Tab", "space", to=window)
         dialog = run.window(INFO_TITLE)
@@ -217,11 +245,15 @@ def test_keys(display, launcher, user, recorder):
 def test_alt_f4(display, launcher, user, behaviour, wm_name):
     """Alt+F4 closes the window, and the close saves, under managers that
     bind it."""
+    if behaviour.alt_f4 is None:
+        pytest.skip(f"keys made here never reach {wm_name}'s bindings (XTEST stays in Xwayland)")
     if not behaviour.alt_f4:
         pytest.skip(f"{wm_name} binds nothing to Alt+F4")
     app = launcher()
     run, window = open_and_check(app, FIRST, "first start")
-    window.move_outer(*MOVED)
+    at = MOVED if behaviour.keeps_position else FIRST
+    if behaviour.keeps_position:
+        window.move_outer(*MOVED)
     user.manager_key("alt+F4", to=window)
     run.expect_exit_zero("after Alt+F4")
-    assert app.ini_bytes() == ini_position(*MOVED)
+    assert app.ini_bytes() == ini_position(*at)
