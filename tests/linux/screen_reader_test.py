@@ -9,7 +9,7 @@ import pytest
 
 from toolkit.accessibility import OTHER_SIGNALS
 from toolkit.layout import CAPTION, CONTROLS, ERROR_TITLE, INFO_TITLE, OPENS, info_message, \
-    ini_position
+    ini_position, message_box_clipboard
 from toolkit.orca import Orca, require_orca
 
 ZORPWELL = CONTROLS["btnOpenZorpwell"].caption
@@ -53,6 +53,7 @@ class Reading:
     user: object
     reader: object
     recorder: object
+    clipboard: object
     mark: int
 
     def said(self, condition, what):
@@ -111,6 +112,17 @@ def escape(reading):
     reading.run.wait_no_window(INFO_TITLE)
     reading.said(in_order(button(INFO)), "the focus back on Info")
     assert reading.window.viewable()
+
+
+def copy_the_dialog(reading):
+    dialog, _ = open_info(reading)
+    # Not Orca's: the dialog copies itself as without a screen reader.
+    reading.clipboard.set_stale()
+    reading.key("ctrl+c", to=dialog)
+    reading.clipboard.wait_for(message_box_clipboard(INFO_TITLE, info_message(), ("OK",)),
+                               "Ctrl+C in the Information dialog")
+    reading.key("Return", to=dialog)
+    reading.run.wait_no_window(INFO_TITLE)
 
 
 def keypad_enter(reading):
@@ -183,6 +195,7 @@ CASES = [
     pytest.param(tab_three_times, id="Tab three times"),
     pytest.param(space_on_info, id="Space on Info"),
     pytest.param(escape, id="Escape"),
+    pytest.param(copy_the_dialog, id="Ctrl+C in the dialog"),
     pytest.param(keypad_enter, id="KP_Enter"),
     pytest.param(flat_review, id="flat review"),
     *[pytest.param(error_box, id=f"error box {n} of 5") for n in range(1, 6)],
@@ -192,7 +205,7 @@ CASES = [
 
 @pytest.mark.parametrize("case", CASES)
 def test_orca(case, orca, session_bus, screen_reader, launcher, accessibility_module, user,
-              recorder):
+              recorder, clipboard):
     app = launcher(beside=[accessibility_module])
     if case is error_box:
         # The settings cannot be saved: closing shows the error box.
@@ -201,7 +214,8 @@ def test_orca(case, orca, session_bus, screen_reader, launcher, accessibility_mo
     mark = orca.mark()
     run = app.start(env=session_bus.program_env(), unset=OTHER_SIGNALS)
     window = run.window()
-    reading = Reading(orca, app, run, window, user, screen_reader.of(run), recorder, mark)
+    reading = Reading(orca, app, run, window, user, screen_reader.of(run), recorder, clipboard,
+                      mark)
     case(reading)
     if reading.run.alive():
         reading.window.close()
