@@ -140,15 +140,13 @@ def flat_review(reading):
     announced(reading)
     reading.key("KP_Subtract")
     reading.said(in_order("flat review"), "flat review entered")
-    reading.key("KP_Home")  # the first line
-    reading.key("KP_Up")
-    lines = [reading.said(lambda said: bool(said), "the current line")]
-    for _ in range(3):
-        reading.key("KP_Page_Up")  # the next line
-        lines.append(reading.said(lambda said: bool(said), "the next line"))
-    heard = " ".join(" ".join(line) for line in lines)
-    for name in ("Label1", "btnOpenZorpwell", "btnOpenFumbleton", "btnInfo"):
-        assert CONTROLS[name].caption in heard, name
+    # From the focused button's line, the line above it, then line by line
+    # down: each line's captions.
+    reading.key("KP_Home")
+    reading.said(in_order(CONTROLS["Label1"].caption), "the first line")
+    for name in ("btnOpenZorpwell", "btnOpenFumbleton", "btnInfo"):
+        reading.key("KP_Page_Up")
+        reading.said(in_order(CONTROLS[name].caption), f"the next line, {name}'s")
     reading.key("KP_Subtract")
     reading.said(in_order("Leaving flat review"), "flat review left")
     assert reading.recorder.count() == 0
