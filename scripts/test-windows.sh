@@ -12,20 +12,9 @@ for preset in mingw-x64 mingw-i686; do
     cmake --build --preset "$preset"
 done
 
-# The unit tests' Wine prefix keeps one server for the whole run (started
-# with its helpers off every pipe), and none after it.
-unit_wine() {
-    env WINEPREFIX="$PWD/build/mingw-x64/wine-prefix" WINEDLLOVERRIDES="mscoree,mshtml=" \
-        WINEDEBUG=-all DISPLAY= "$@" </dev/null >/dev/null 2>&1
-}
-unit_wine wineserver -k || true
-unit_wine wineserver -p || true
-unit_wine wine cmd /c exit || true
-
 status=0
 echo "=== tests of mingw-x64 under Wine"
 ctest --preset mingw-x64 -j2 || status=1
-unit_wine wineserver -k || true
 
 echo "=== check of the mingw-i686 release executable"
 ctest --test-dir build/mingw-i686 --output-on-failure || status=1

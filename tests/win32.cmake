@@ -24,6 +24,16 @@ if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
     return()
 endif()
 
+# The Wine session that the test programs share, in the prefix that
+# wine/wine-run.sh runs them in: started before the first, ended after the last.
+set(session "${CMAKE_BINARY_DIR}/wine-prefix")
+add_test(NAME wine.session.start
+         COMMAND "${DIVIROZOVO_BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/wine/session.sh" start "${session}")
+add_test(NAME wine.session.stop
+         COMMAND "${DIVIROZOVO_BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/wine/session.sh" stop "${session}")
+set_tests_properties(wine.session.start PROPERTIES FIXTURES_SETUP wine_session TIMEOUT 300)
+set_tests_properties(wine.session.stop PROPERTIES FIXTURES_CLEANUP wine_session)
+
 # The profile functions through the program's TIniFile, over the settings
 # file cases of the Linux store.
 add_executable(win32_store_tests wine/win32_store_test.cpp unit/tsv.cpp)
