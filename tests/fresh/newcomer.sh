@@ -6,14 +6,24 @@
 # save its screenshot), then scripts/test.sh. Either failing fails this.
 #
 # Needs root (debootstrap, namespaces, chroot) and Debian's package archive.
-# Usage: sudo tests/fresh/newcomer.sh [--test-only] [COMMIT]     (default HEAD)
+# Usage: sudo tests/fresh/newcomer.sh [--test-only] [--archive] [COMMIT]     (default HEAD)
 #   --test-only   test.sh alone, as the first command in the root
+#   --archive     the commit as a downloaded archive of it (git archive: no .git,
+#                 every file with the commit's time) instead of a clone
 #   KEEP_ROOT=1 keeps the root's folder for a look afterwards.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 repo=$(pwd -P)
 launch=1
-[[ ${1:-} == --test-only ]] && { launch=0; shift; }
+archive=0
+while [[ ${1:-} == --* ]]; do
+    case $1 in
+        --test-only) launch=0 ;;
+        --archive) archive=1 ;;
+        *) echo "newcomer.sh: unknown option $1" >&2; exit 2 ;;
+    esac
+    shift
+done
 commit=$(git rev-parse --verify "${1:-HEAD}^{commit}")
 [[ $(id -u) -eq 0 ]] || { echo "newcomer.sh: needs root (debootstrap, chroot); run it with sudo" >&2; exit 1; }
 source tests/fresh/root.sh
@@ -50,12 +60,19 @@ inside() {
 }
 
 step "a fresh Debian 12 minbase root" fresh_root_create "$root" bookworm
-step "the commit ${commit:0:12} cloned into it" \
-    git clone --quiet --no-hardlinks --no-checkout "$repo" "$root/root/DivIrozovo"
-git -C "$root/root/DivIrozovo" checkout --quiet --detach "$commit"
+sources=$root/root/DivIrozovo
+if ((archive)); then
+    mkdir -p "$sources"
+    step "the commit ${commit:0:12} unpacked into it from an archive" \
+        sh -c 'git archive --format=tar "$1" | tar -x -C "$2"' archive "$commit" "$sources"
+else
+    step "the commit ${commit:0:12} cloned into it" \
+        git clone --quiet --no-hardlinks --no-checkout "$repo" "$sources"
+    git -C "$sources" checkout --quiet --detach "$commit"
+fi
 if ((launch)); then
     step "./scripts/launch.sh" inside ./scripts/launch.sh
-    [[ -s $root/root/DivIrozovo/build/launcher-screenshot.png ]] ||
+    [[ -s $sources/build/launcher-screenshot.png ]] ||
         { echo "newcomer.sh: launch.sh saved no screenshot" >&2; exit 1; }
 fi
 step "./scripts/test.sh" inside ./scripts/test.sh
