@@ -148,11 +148,6 @@ class Orca:
                         f"Orca to say {what}",
                         explain=lambda: f"Orca said {self.said_since(since)}")
 
-    def wait_line(self, condition, what, since=0):
-        """Waits for a debug line since `since` for which `condition(line)` holds."""
-        return wait_for(lambda: next((l for l in self.lines()[since:] if condition(l)), None),
-                        what, explain=lambda: f"Orca said {self.said_since(since)}")
-
     def stop(self):
         """Ends Orca and all it started (its namespace)."""
         if self.process.poll() is None:
