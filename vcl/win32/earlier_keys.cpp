@@ -81,8 +81,8 @@ unsigned long RepeatInterval()
 EarlierKeysFilter::EarlierKeysFilter()
     : previous(Current), hook(nullptr), rule(HeldKeys(), RepeatInterval())
 {
-    // Without the hook the dialogs still work, as before this filter: their
-    // showing must not fail for it.
+    // Without the hook the dialogs still work, only without this rule: showing
+    // them must not fail for it.
     hook = SetWindowsHookExA(WH_MSGFILTER, Hook, nullptr, GetCurrentThreadId());
     Current = this;
 }
