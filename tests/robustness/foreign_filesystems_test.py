@@ -9,7 +9,7 @@ its Windows attributes.
 
 Mounting needs root, /dev/fuse and (for exFAT and NTFS) a free loop device;
 without them the test is skipped. The tools come from scripts/deps.sh store.
-This kernel has no vfat driver, so FAT is mounted by fusefat here, which
+FAT is mounted by fusefat here, as the kernel may have no vfat driver; it
 shows every file as root's with mode 0700 and lets every user of an
 allow_other mount through: a mount that fixes owner and mode as vfat's uid=
 and umask= options do. The kernel's own vfat, with the options desktops use,

@@ -1,6 +1,6 @@
 """The settings file on a real FAT file system (the kernel's vfat), mounted
-as desktops mount USB sticks. This kernel has no vfat driver, so the rows
-run inside Debian's user-mode Linux: its kernel, booted on the host's own
+as desktops mount USB sticks. The host's kernel may have no vfat driver, so
+the rows run inside Debian's user-mode Linux: its kernel, booted on the host's own
 folders (hostfs), loads vfat, mounts an image as its second disk with each
 row's options, and runs the store's driver there as the row's user. Then the
 program itself on a stick mounted with "showexec": it cannot be run, and
