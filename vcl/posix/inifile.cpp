@@ -1,5 +1,7 @@
 // The settings file on Linux: the profile format through the core codec, and
-// a save that changes the file whole or leaves it exactly as it was.
+// a save that makes all of an object's writes in one change of the file
+// (ReplaceContent in safe_replace.h says when that change is whole at every
+// instant).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,7 +1,8 @@
 // Changing a file's content on POSIX systems so that a crash, a full disk or
-// a second writer never leaves a part of it: the file a path names through its
-// links, a lock on its folder, and a replacement that keeps what the user set
-// on the file (owner, group, mode, ACL and extended attributes, hard links).
+// a second writer leaves the old file or the new one, save where
+// ReplaceContent says otherwise: the file a path names through its links, a
+// lock on its folder, and a replacement that keeps what the user set on the
+// file (owner, group, mode, ACL and extended attributes, hard links).
 #pragma once
 
 #include <sys/stat.h>
