@@ -28,8 +28,8 @@ std::string ProcSelfExe()
 
 bool SameFile(const std::string& A, const std::string& B)
 {
-    struct stat a {
-    }, b{};
+    struct stat a {};
+    struct stat b {};
     return ::stat(A.c_str(), &a) == 0 && ::stat(B.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
            a.st_ino == b.st_ino;
 }
