@@ -16,7 +16,8 @@ namespace {
 
 const DivA11yModule* module = nullptr;
 
-// The key of the X event being handled, as a screen reader reads it.
+// Offers the key of the X event being handled to the module, as a screen
+// reader reads it: true when the reader took it.
 bool OfferedAndTaken(const XKeyEvent& Event)
 {
     XKeyEvent event = Event;  // XLookupString takes it writable
