@@ -69,7 +69,7 @@ struct DivA11yHost {
     // A window's client area on the screen, its top-left corner the origin
     // of its controls; 0 when the window is gone.
     int (*client_area)(unsigned window_id, DivA11yRect* rect);
-    // DIV_A11Y_SHOWING, _FOCUSED and _ACTIVE as they are now.
+    // DIV_A11Y_SHOWING, _FOCUSED, _ACTIVE and _SENSITIVE as they are now.
     int (*states)(unsigned id);
     // Queues the node's action; the loop runs it after the module returns.
     // Returns 0 when the node is gone or has none.
