@@ -49,6 +49,12 @@ gint IndexInParent(AtkObject* object)
     return static_cast<gint>(index);
 }
 
+bool IsWindow(const Node* node)
+{
+    return node->Role == DIV_A11Y_FRAME || node->Role == DIV_A11Y_DIALOG ||
+           node->Role == DIV_A11Y_ALERT;
+}
+
 AtkStateSet* RefStateSet(AtkObject* object)
 {
     AtkStateSet* set = ATK_OBJECT_CLASS(div_node_parent_class)->ref_state_set(object);
@@ -61,9 +67,7 @@ AtkStateSet* RefStateSet(AtkObject* object)
     const int states = Host->states(self->Id);
     // A window stays sensitive; its controls are not while a modal dialog
     // blocks it.
-    const bool isWindow = self->Role == DIV_A11Y_FRAME || self->Role == DIV_A11Y_DIALOG ||
-                          self->Role == DIV_A11Y_ALERT;
-    if (isWindow || (states & DIV_A11Y_SENSITIVE)) {
+    if (IsWindow(self) || (states & DIV_A11Y_SENSITIVE)) {
         atk_state_set_add_state(set, ATK_STATE_ENABLED);
         atk_state_set_add_state(set, ATK_STATE_SENSITIVE);
     }
@@ -88,12 +92,6 @@ void div_node_class_init(NodeClass* klass)
     atk->ref_child = RefChild;
     atk->get_index_in_parent = IndexInParent;
     atk->ref_state_set = RefStateSet;
-}
-
-bool IsWindow(const Node* node)
-{
-    return node->Role == DIV_A11Y_FRAME || node->Role == DIV_A11Y_DIALOG ||
-           node->Role == DIV_A11Y_ALERT;
 }
 
 // The window a node belongs to (itself for a window), or null.
