@@ -280,9 +280,9 @@ def screen_reader(session_bus):
 def wine(request, program, scratch, new_display):
     """A factory: `wine(size=(w, h), unprivileged=False, app_folder="app",
     wm=None)` starts an X server of the test's own with the window manager
-    (`wm`, else the session's) and a `toolkit.wine.Wine`
-    on it (a copy of the prepared prefix, its own server, the program in its
-    folder). Everything is ended after the test."""
+    (`wm`, else the session's) and a `toolkit.wine.Wine` on it (a copy of the
+    prepared prefix, its own server, the program in its folder). Everything
+    is ended after the test."""
     template = given_path(request.config, "wine_template", "folder")
     probe = given_path(request.config, "wine_probe")
     made = []

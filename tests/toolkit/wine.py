@@ -75,9 +75,8 @@ class ProbeView:
 class Wine:
     """One test's Wine: `prefix` (a copy of the template), its server, and
     the program in `app` (a folder named `app_folder`) with the books beside
-    it. With `unprivileged`, Wine
-    runs as an unprivileged user (root ignores permission bits, and Wine
-    keeps a file's read-only attribute in them)."""
+    it. With `unprivileged`, Wine runs as an unprivileged user (root ignores
+    permission bits, and Wine keeps a file's read-only attribute in them)."""
 
     def __init__(self, folder, template, program, probe, server, unprivileged=False,
                  app_folder="app"):
