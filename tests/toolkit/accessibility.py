@@ -13,7 +13,6 @@ import contextlib
 import json
 import os
 import re
-import signal
 import subprocess
 import tempfile
 import threading
@@ -21,7 +20,7 @@ from pathlib import Path
 
 from Xlib import X
 
-from .processes import group_members
+from .processes import end_group, group_members
 from .waits import WAIT_LIMIT, wait_for
 from .xserver import require
 
@@ -172,15 +171,7 @@ class SessionBus:
         """Ends the launcher with the accessibility bus and registry it started."""
         if self.launcher is None:
             return
-        try:
-            os.killpg(self.launcher.pid, signal.SIGTERM)
-        except ProcessLookupError:
-            pass
-        try:
-            self.launcher.wait(timeout=WAIT_LIMIT)
-        except subprocess.TimeoutExpired:
-            os.killpg(self.launcher.pid, signal.SIGKILL)
-            self.launcher.wait()
+        end_group(self.launcher)
         # Its bus and registry share its process group; none may outlive it.
         wait_for(lambda: not group_members(self.launcher.pid),
                  "the accessibility bus and registry to end",

@@ -19,12 +19,12 @@ test copies every line into `orca-debug.txt` of the test's folder as it comes.
 
 import os
 import re
-import signal
 import subprocess
 import threading
 import tty
 from pathlib import Path
 
+from .processes import end_group
 from .waits import WAIT_LIMIT, wait_for
 from .xserver import require
 
@@ -151,15 +151,7 @@ class Orca:
     def stop(self):
         """Ends Orca and all it started (its namespace)."""
         if self.process.poll() is None:
-            try:
-                os.killpg(self.process.pid, signal.SIGTERM)
-            except ProcessLookupError:
-                pass
-            try:
-                self.process.wait(timeout=WAIT_LIMIT)
-            except subprocess.TimeoutExpired:
-                os.killpg(self.process.pid, signal.SIGKILL)
-                self.process.wait()
+            end_group(self.process)
         self._debug.close()
         self.log.close()
 

@@ -1,8 +1,10 @@
 """Processes seen through /proc: alive, children, process groups, their states."""
 
 import os
+import signal
+import subprocess
 
-from .waits import wait_for
+from .waits import WAIT_LIMIT, wait_for
 
 
 def _fields(pid):
@@ -72,3 +74,17 @@ def wait_gone(process, what="the process to end", timeout=None):
     """Waits for a `subprocess.Popen` to end and reaps it; returns its exit code."""
     wait_for(lambda: process.poll() is not None, what, timeout=timeout)
     return process.returncode
+
+
+def end_group(process):
+    """Ends the process group that `process` (a Popen) leads: SIGTERM, and
+    SIGKILL when its leader has not ended within the wait limit."""
+    try:
+        os.killpg(process.pid, signal.SIGTERM)
+    except ProcessLookupError:
+        pass
+    try:
+        process.wait(timeout=WAIT_LIMIT)
+    except subprocess.TimeoutExpired:
+        os.killpg(process.pid, signal.SIGKILL)
+        process.wait()
