@@ -16,7 +16,6 @@ from PIL import Image
 from toolkit.books import BOOKS
 from toolkit.launcher import Launcher
 from toolkit.layout import OPENS, centre, centred_position, ini_position
-from toolkit.waits import wait_for
 
 PROJECT = Path(__file__).resolve().parents[2]
 PROGRAM = "DivIrozovo"
