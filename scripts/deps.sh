@@ -27,7 +27,11 @@ declare -A groups=(
     # Wayland compositors with their Xwayland (KWin draws no frame without
     # its Breeze decoration).
     [wm]="fluxbox fvwm twm icewm metacity xfwm4 xfconf mutter dbus kwin-x11 jwm wmaker marco mate-settings-daemon-common awesome ctwm i3-wm xwayland kwin-wayland kwin-style-breeze weston sway"
-    [windows]="g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 wine wine64"
+    # Wine with its preloader, which keeps the address ranges a Windows
+    # process needs (the shared user data page at 0x7ffe0000 among them) free
+    # before anything else is mapped; without it a start now and then fails
+    # with "failed to map the shared user data" (Debian only suggests it).
+    [windows]="g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 wine wine64 wine64-preloader"
     [fuzz]="clang libclang-rt-14-dev"
     [open]="xdg-utils"
     [release]="libxrender-dev libxcursor-dev libxfixes-dev libxext-dev libxinerama-dev fonts-liberation2 imagemagick desktop-file-utils fakeroot zip unzip git"
