@@ -27,6 +27,7 @@ enum class Applies {
     Static,     // the client area where asked
     NorthWest,  // the frame's corner where asked
     Own,        // a place of its own (a tiling manager's), whatever was asked
+    OnePixel,   // the client area one pixel right of and below where asked
 };
 
 struct Manager {
@@ -53,6 +54,8 @@ ScreenRect Apply(Applies Rule, const ScreenRect& Request, const FrameExtents& Fr
         case Applies::NorthWest:
             return {Request.Left + Frame.Left, Request.Top + Frame.Top, Request.Width,
                     Request.Height};
+        case Applies::OnePixel:
+            return {Request.Left + 1, Request.Top + 1, Request.Width, Request.Height};
         case Applies::Own:
             break;
     }
@@ -60,23 +63,28 @@ ScreenRect Apply(Applies Rule, const ScreenRect& Request, const FrameExtents& Fr
 }
 
 // Runs the placement toward Target against the manager whose window stands at
-// Client, until it ends or waits; returns the requests it made.
+// Client, until it ends or waits; returns the requests it made. Each request
+// is first answered by the events from before the manager applied it, with
+// the window where it stood: the placement waits for the real answer.
 int Settle(const Manager& M, PlacementState& State, ScreenRect& Client, std::size_t& RuleIndex,
            const ScreenRect& Target, PlacementAction& Ended)
 {
     int requests = 0;
-    for (int step = 0; step < 10; ++step) {
-        ManagerAnswer answer;
+    const auto answer = [&](const ScreenRect& Where) {
+        ManagerAnswer a;
         if (M.Publishes)
-            answer.Published = M.Frame;
+            a.Published = M.Frame;
         else
-            answer.Measured = M.Frame;
-        answer.Client = Client;
-        const auto next = vcl::core::NextPlacementStep(State, answer,
-                                                       [&](const FrameExtents&) { return Target; });
+            a.Measured = M.Frame;
+        a.Client = Where;
+        return vcl::core::NextPlacementStep(State, a, [&](const FrameExtents&) { return Target; });
+    };
+    for (int step = 0; step < 10; ++step) {
+        const auto next = answer(Client);
         Ended = next.Action;
         if (next.Action != PlacementAction::Request) return requests;
         ++requests;
+        EXPECT_EQ(answer(Client).Action, PlacementAction::Wait) << "before request " << requests;
         RuleIndex = std::min(RuleIndex + 1, M.Rules.size() - 1);
         Client = Apply(M.Rules[RuleIndex], next.Request, M.Frame);
     }
@@ -99,6 +107,25 @@ TEST(FramePlacement, ReachesTheOuterFrameUnderEachManagersRules)
         {"twm", {2, 2, 29, 2}, false, false, {A::Static}, 1, Done, true, 0},
         {"xfwm4", {5, 5, 29, 5}, true, true, {A::Static}, 0, Done, true, 0},
         {"mutter", {0, 0, 37, 0}, true, true, {A::Static}, 0, Done, true, 0},
+        {"kwin_x11", {0, 0, 41, 0}, false, true, {A::Static}, 1, Done, true, 0},
+        {"jwm", {4, 4, 27, 4}, true, true, {A::Static}, 0, Done, true, 0},
+        {"marco", {3, 3, 23, 3}, true, true, {A::Static}, 0, Done, true, 0},
+        {"awesome", {1, 1, 22, 1}, false, true, {A::Static}, 1, Done, true, 0},
+        {"ctwm", {6, 6, 31, 6}, false, false, {A::Static}, 1, Done, true, 0},
+        {"mutter, Wayland", {0, 0, 37, 0}, true, true, {A::Static}, 0, Done, true, 0},
+        {"kwin_wayland", {0, 0, 37, 0}, false, true, {A::Static}, 1, Done, true, 0},
+        // The first map by NorthWestGravity, each move after it by another
+        // rule: the rule is read again from each request once applied.
+        {"i3, floating", {2, 2, 18, 2}, false, false, {A::NorthWest, A::Static}, 2, Done, true, 0},
+        {"Window Maker (the Information dialog)",
+         {1, 1, 24, 1},
+         false,
+         true,
+         {A::NorthWest, A::OnePixel},
+         2,
+         Done,
+         true,
+         0},
         // The other rules a manager may follow.
         {"by NorthWestGravity", {4, 4, 22, 4}, false, true, {A::NorthWest}, 1, Done, true, 0},
         {"NorthWest after a Static map",
@@ -145,7 +172,7 @@ TEST(FramePlacement, ReachesTheOuterFrameUnderEachManagersRules)
         EXPECT_EQ(state.Frame, m.Frame);
         if (m.MoveRequests < 0) continue;
 
-        const ScreenRect request = vcl::core::StartMove(state, Moved);
+        const ScreenRect request = vcl::core::StartMove(state, client, Moved);
         rule = std::min(rule + 1, m.Rules.size() - 1);
         client = Apply(m.Rules[rule], request, m.Frame);
         EXPECT_EQ(Settle(m, state, client, rule, Moved, ended), m.MoveRequests);
@@ -170,7 +197,7 @@ TEST(FramePlacement, TakesThePublishedFrameAndMeasuresOnce)
     auto step = vcl::core::NextPlacementStep(state, answer, opens);
     ASSERT_EQ(step.Action, PlacementAction::Request);
     EXPECT_EQ(step.Request, (ScreenRect{321, 318, 382, 159}));
-    EXPECT_EQ(state.Rule, PositionRule::Static);
+    EXPECT_EQ(state.Rule, vcl::core::StaticRule);
     answer.Measured = FrameExtents{7, 7, 40, 7};
     answer.Client = step.Request;
     EXPECT_EQ(vcl::core::NextPlacementStep(state, answer, opens).Action, PlacementAction::Done);
@@ -184,17 +211,38 @@ TEST(FramePlacement, TakesThePublishedFrameAndMeasuresOnce)
     EXPECT_EQ(step.Request, (ScreenRect{320, 309, 384, 165}));
 }
 
+TEST(FramePlacement, AMeasuredFrameIsTakenAtMostAsAPlausibleOne)
+{
+    // A frame window holding margins the manager draws nothing in, not left
+    // out by the backend: the client area keeps what the design's outer size
+    // gives with a plausible frame.
+    PlacementState state;
+    state.Requested = Opens;
+    ManagerAnswer answer;
+    answer.Client = Opens;
+    answer.Measured = FrameExtents{38, 38, 70, 38};
+    const auto step =
+        vcl::core::NextPlacementStep(state, answer, [](const FrameExtents&) { return Opens; });
+    EXPECT_EQ(state.Frame, vcl::core::PlausibleFrame);
+    ASSERT_EQ(step.Action, PlacementAction::Request);
+    EXPECT_EQ(step.Request, (ScreenRect{335, 353, 354, 110}));
+    // A published frame is the manager's word and is taken whole.
+    answer.Published = FrameExtents{38, 38, 70, 38};
+    vcl::core::NextPlacementStep(state, answer, [](const FrameExtents&) { return Opens; });
+    EXPECT_EQ(state.Frame, (FrameExtents{38, 38, 70, 38}));
+}
+
 TEST(FramePlacement, ClientRequestByRule)
 {
     const FrameExtents frame{1, 3, 20, 5};
-    EXPECT_EQ(vcl::core::ClientRequestFor(Opens, frame, PositionRule::Unknown),
+    EXPECT_EQ(vcl::core::ClientRequestFor(Opens, frame, vcl::core::StaticRule),
               (ScreenRect{320, 309, 382, 165}));
-    EXPECT_EQ(vcl::core::ClientRequestFor(Opens, frame, PositionRule::Static),
-              (ScreenRect{320, 309, 382, 165}));
-    EXPECT_EQ(vcl::core::ClientRequestFor(Opens, frame, PositionRule::NorthWest),
+    EXPECT_EQ(vcl::core::ClientRequestFor(Opens, frame, vcl::core::NorthWestRule(frame)),
               (ScreenRect{319, 289, 382, 165}));
+    EXPECT_EQ(vcl::core::ClientRequestFor(Opens, frame, PositionRule{1, 1}),
+              (ScreenRect{319, 308, 382, 165}));
     // A frame larger than the outer bounds leaves a client area of one pixel.
-    EXPECT_EQ(vcl::core::ClientRequestFor({0, 0, 10, 10}, {8, 8, 8, 8}, PositionRule::Static),
+    EXPECT_EQ(vcl::core::ClientRequestFor({0, 0, 10, 10}, {8, 8, 8, 8}, vcl::core::StaticRule),
               (ScreenRect{8, 8, 1, 1}));
 }
 

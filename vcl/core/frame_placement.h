@@ -23,14 +23,32 @@ struct FrameExtents {
 // A rectangle in root coordinates: a client area or an outer frame.
 using ScreenRect = Bounds;
 
-// How the manager applied a position the program asked for: the client area
-// where asked (the ICCCM's StaticGravity, which FLTK declares), or the
-// frame's corner there (NorthWestGravity). Unknown until a request shows it.
-enum class PositionRule { Unknown, Static, NorthWest };
+// How the manager applied a position the program asked for: how far right
+// and down of it the client area landed. The ICCCM's StaticGravity, which
+// FLTK declares, puts the client area where asked (0, 0); NorthWestGravity
+// puts the frame's corner there (the frame's left and top); Window Maker
+// puts a mapped window it moves one pixel right of and below the request.
+// Static until a request shows otherwise.
+struct PositionRule {
+    int Left = 0, Top = 0;
+    bool operator==(const PositionRule& o) const { return Left == o.Left && Top == o.Top; }
+};
+constexpr PositionRule StaticRule{0, 0};
+inline PositionRule NorthWestRule(const FrameExtents& Frame) { return {Frame.Left, Frame.Top}; }
 
 // The client area to ask for so that the outer frame stands at Outer, for
-// Frame, by Rule (Unknown is taken as Static).
+// Frame, by Rule.
 ScreenRect ClientRequestFor(const ScreenRect& Outer, const FrameExtents& Frame, PositionRule Rule);
+
+// The largest frame a manager plausibly draws: borders of a few pixels and a
+// title bar. A frame window measured from the window tree can hold margins
+// the manager draws nothing in (weston's holds a 32-pixel shadow on each
+// side); the backend leaves out those it sees through, and a measured frame
+// is never taken larger than this, so that it never shrinks the client area
+// below the design's outer size less a plausible frame.
+constexpr FrameExtents PlausibleFrame{16, 16, 64, 16};
+// Frame, each side at most PlausibleFrame's.
+FrameExtents PlausibleFrameOf(const FrameExtents& Frame);
 
 // The outer frame around Client.
 ScreenRect OuterOf(const ScreenRect& Client, const FrameExtents& Frame);
@@ -44,9 +62,12 @@ struct PlacementState {
     // then the real frame.
     FrameExtents Frame;
     bool FrameKnown = false;
-    PositionRule Rule = PositionRule::Unknown;
-    // The client area last asked for, against which the answer is read.
+    PositionRule Rule = StaticRule;
+    // The client area last asked for, against which the answer is read, and
+    // where the client area stood when it was asked (none for the map): the
+    // manager has applied the request once the client area is elsewhere.
     ScreenRect Requested;
+    std::optional<ScreenRect> Before;
     // Requests made since the target was last set.
     int Tries = 0;
 };
@@ -61,9 +82,11 @@ struct ManagerAnswer {
     // The frame the manager publishes (_NET_FRAME_EXTENTS), once it has.
     std::optional<FrameExtents> Published;
     // The frame measured from the window tree, for a manager that publishes
-    // none: its whole frame window, so it may include margins the manager
-    // draws nothing in. Taken once, when first framed: a later measurement
-    // can catch the manager between moving the client and moving the frame.
+    // none: its frame window less the margins of it that are seen through,
+    // so it may still include margins the manager draws nothing in (taken
+    // at most as PlausibleFrame). Taken once, when first framed: a later
+    // measurement can catch the manager between moving the client and
+    // moving the frame.
     std::optional<FrameExtents> Measured;
     // Where the client area stands.
     ScreenRect Client;
@@ -80,13 +103,15 @@ struct PlacementStep {
 };
 
 // The next step of a placement under way, after Answer, toward Target.
-// Learns the real frame and the manager's rule into State; counts the
-// request it returns.
+// Learns the real frame into State, and the manager's rule from each request
+// once the manager has applied it (a manager may apply its first placement
+// by one rule and later moves by another); counts the request it returns.
 PlacementStep NextPlacementStep(PlacementState& State, const ManagerAnswer& Answer,
                                 const OuterTarget& Target);
 
-// Starts a move of a placed window's outer frame to Outer: the request to
-// make, by the rule learned so far, with the tries counted anew.
-ScreenRect StartMove(PlacementState& State, const ScreenRect& Outer);
+// Starts a move of a placed window, whose client area stands at Client, to
+// the outer frame Outer: the request to make, by the rule learned so far,
+// with the tries counted anew.
+ScreenRect StartMove(PlacementState& State, const ScreenRect& Client, const ScreenRect& Outer);
 
 }  // namespace vcl::core

@@ -41,7 +41,6 @@ struct TForm::Impl {
     std::unique_ptr<vcl::fltk::OuterPlacement> Placement;
 
     bool Realised() const { return Window != nullptr; }
-    const FrameExtents& Frame() const { return Placement->Frame(); }
 };
 
 TForm::TForm() : impl(std::make_unique<Impl>()) {}
@@ -52,23 +51,13 @@ TForm::~TForm()
     impl->Window.reset();
 }
 
-int TForm::Left() const
-{
-    return impl->Realised() ? impl->Window->x() - impl->Frame().Left : FLeft;
-}
+int TForm::Left() const { return impl->Realised() ? impl->Placement->Outer().Left : FLeft; }
 
-int TForm::Top() const { return impl->Realised() ? impl->Window->y() - impl->Frame().Top : FTop; }
+int TForm::Top() const { return impl->Realised() ? impl->Placement->Outer().Top : FTop; }
 
-int TForm::Width() const
-{
-    return impl->Realised() ? impl->Window->w() + impl->Frame().Left + impl->Frame().Right : FWidth;
-}
+int TForm::Width() const { return impl->Realised() ? impl->Placement->Outer().Width : FWidth; }
 
-int TForm::Height() const
-{
-    return impl->Realised() ? impl->Window->h() + impl->Frame().Top + impl->Frame().Bottom
-                            : FHeight;
-}
+int TForm::Height() const { return impl->Realised() ? impl->Placement->Outer().Height : FHeight; }
 
 void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
@@ -120,10 +109,12 @@ void TForm::Show()
     // The client area may be resized freely; the controls stay where they are.
     window.resizable(scroll);
     window.size_range(1, 1);
-    window.callback([](Fl_Widget* w, void*) {
-        static_cast<FormWindow*>(w)->hide();
-        Application->Terminate();
-    });
+    window.callback(
+        [](Fl_Widget*, void* data) {
+            static_cast<Impl*>(data)->Placement->Hide();
+            Application->Terminate();
+        },
+        &n);
 
     n.Icon.reset(vcl::fltk::LoadIconResource("MAINICON"));
     if (n.Icon) window.icon(n.Icon.get());

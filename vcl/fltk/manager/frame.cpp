@@ -9,10 +9,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
+#include <thread>
 
 #include "manager/window_manager.h"
 #include "x11/atoms.h"
 #include "x11/properties.h"
+#include "x11/seen_through.h"
 
 namespace vcl::fltk {
 namespace {
@@ -148,7 +151,23 @@ bool MeasuredFrameExtents(unsigned long Id, FrameExtents& Extents)
     // between the two.
     if (measured.Left < 0 || measured.Top < 0 || measured.Right < 0 || measured.Bottom < 0)
         return false;
-    Extents = measured;
+    // What is seen through around the frame is no frame (weston's shadow),
+    // read along the lines through the client area's middle once the frame
+    // is drawn: a manager draws it just after it shows the window, so the
+    // reading waits for that a moment.
+    const int inside = static_cast<int>(border);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    std::optional<SeenThrough> clear;
+    while (!(clear = SeenThroughMargins(frame, static_cast<int>(w), static_cast<int>(h),
+                                        measured.Top - inside + client.Height / 2,
+                                        measured.Left - inside + client.Width / 2,
+                                        measured.Left - inside, measured.Right - inside,
+                                        measured.Top - inside, measured.Bottom - inside)) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const SeenThrough margins = clear.value_or(SeenThrough{});
+    Extents = {measured.Left - margins.Across, measured.Right - margins.Across,
+               measured.Top - margins.Down, measured.Bottom - margins.Down};
     return true;
 }
 

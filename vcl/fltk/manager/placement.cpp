@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "fltk_backend.h"
 #include "manager/window_manager.h"
 
 namespace vcl::fltk {
@@ -43,6 +44,7 @@ OuterPlacement::~OuterPlacement()
 void OuterPlacement::Show(Target Where, unsigned long Owner)
 {
     target = std::move(Where);
+    hiddenAt.reset();
     state.Frame = PredictFrameExtents(role, Owner);
     const ScreenRect client = core::ClientRequestFor(target(state.Frame), state.Frame, state.Rule);
     window.resize(client.Left, client.Top, client.Width, client.Height);
@@ -54,25 +56,50 @@ void OuterPlacement::MoveTo(const ScreenRect& Outer)
 {
     target = [Outer](const FrameExtents&) { return Outer; };
     settled = false;
-    Request(core::StartMove(state, Outer));
+    Request(core::StartMove(state, ClientArea(), Outer));
+}
+
+ScreenRect OuterPlacement::ClientArea() const
+{
+    // Once the display is gone, the last position FLTK heard is all there is.
+    if (window.shown() && !DisplayLost()) return ClientAreaOf(fl_xid(&window));
+    if (hiddenAt) return *hiddenAt;
+    return {window.x(), window.y(), window.w(), window.h()};
+}
+
+void OuterPlacement::Hide()
+{
+    if (window.shown()) hiddenAt = ClientAreaOf(fl_xid(&window));
+    window.hide();
+}
+
+ScreenRect OuterPlacement::Outer() const
+{
+    // Asked of the server: a manager can move the frame without telling the
+    // client (weston sends no ConfigureNotify for it), so the toolkit's idea
+    // of the position can be stale.
+    return core::OuterOf(ClientArea(), state.Frame);
 }
 
 void OuterPlacement::Request(const ScreenRect& Client)
 {
-    // HACK: the request made directly when FLTK thinks nothing changes.
-    // Works around: FLTK 1.3 sends a request only for a change from what it
-    // last heard, and its idea can be behind the server's (a window it
-    // created elsewhere, moved onto the screen).
-    // Seen: a stored position partly off the screen, which FLTK moves onto
-    // it as it creates the window.
-    // Goes when the toolkit's geometry follows the server's.
-    if (window.x() == Client.Left && window.y() == Client.Top && window.w() == Client.Width &&
-        window.h() == Client.Height)
-        XMoveResizeWindow(fl_display, fl_xid(&window), Client.Left, Client.Top,
-                          static_cast<unsigned>(Client.Width),
-                          static_cast<unsigned>(Client.Height));
-    else
+    // The whole request made here, not through FLTK: FLTK leaves out of its
+    // request what matches its idea of the geometry, and that idea follows
+    // the server only at the ConfigureNotify events it receives, which a
+    // manager need not send for a move of its frame (weston sends none,
+    // i3 not always); a size change alone would then leave the position out
+    // and the manager would keep the window where it stands. FLTK takes in
+    // the new geometry from the event that answers the request. A window
+    // of fixed size is given its new size in its size hints first, as FLTK
+    // does when it resizes one.
+    if (!window.shown()) {
         window.resize(Client.Left, Client.Top, Client.Width, Client.Height);
+        return;
+    }
+    if (!window.resizable() && (window.w() != Client.Width || window.h() != Client.Height))
+        window.size_range(Client.Width, Client.Height, Client.Width, Client.Height);
+    XMoveResizeWindow(fl_display, fl_xid(&window), Client.Left, Client.Top,
+                      static_cast<unsigned>(Client.Width), static_cast<unsigned>(Client.Height));
 }
 
 bool ReadFrameExtents(Fl_Window& Window, FrameExtents& Extents)

@@ -4,6 +4,8 @@
 // them.
 #pragma once
 
+#include <optional>
+
 #include "core/earlier_keys.h"
 #include "core/frame_placement.h"
 
@@ -72,6 +74,11 @@ public:
     void MoveTo(const ScreenRect& Outer);
     // The frame as last known: predicted, then real.
     const FrameExtents& Frame() const { return state.Frame; }
+    // The outer frame around the client area where the X server has it now,
+    // for that frame; once hidden, where it stood then.
+    ScreenRect Outer() const;
+    // Hides the window, keeping where the X server had it.
+    void Hide();
     bool Places(const Fl_Window& Window) const { return &window == &Window; }
 
     // Follows the X events of the placed windows (an FLTK system handler).
@@ -84,11 +91,15 @@ private:
     // Gathers what the manager has done and applies the next step.
     void Update();
     void Request(const ScreenRect& Client);
+    // The client area where the X server has it now (where it stood when
+    // hidden; FLTK's idea before the window is shown).
+    ScreenRect ClientArea() const;
 
     Fl_Window& window;
     WindowRole role;
     Target target;
     core::PlacementState state;
+    std::optional<ScreenRect> hiddenAt;
     bool mapped = false;
     bool settled = true;
     // The manager publishes no frames: the frame is measured.

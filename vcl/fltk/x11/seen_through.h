@@ -1,0 +1,26 @@
+// The margins of a window that are seen through: how far in from its edges a
+// window with an alpha channel is not opaque (the shadow a compositing window
+// manager draws around its frame).
+#pragma once
+
+#include <optional>
+
+namespace vcl::fltk {
+
+struct SeenThrough {
+    int Across = 0;  // from the left and from the right
+    int Down = 0;    // from the top and from the bottom
+};
+
+// The margins of the X window Id, Width x Height, that are not opaque, read
+// along row Row from both ends and along column Column from both ends; each
+// run must end before the inner edge given for its side (Left, Right, Top,
+// Bottom: where the window's own drawing gives way to its child), and the
+// two runs of a line must be equal, as a shadow around a frame is. None
+// while the window is not drawn that way yet (a part not drawn reads as
+// anything); all zero for a window without an alpha channel and for one the
+// server cannot read (off the screen).
+std::optional<SeenThrough> SeenThroughMargins(unsigned long Id, int Width, int Height, int Row,
+                                              int Column, int Left, int Right, int Top, int Bottom);
+
+}  // namespace vcl::fltk
