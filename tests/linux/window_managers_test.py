@@ -26,11 +26,13 @@ from toolkit.xserver import require
 # main window's allowed actions (None: the manager publishes none); whether
 # Alt+F4 closes the active window (None: the test's keys cannot reach the
 # manager: a Wayland compositor takes its keys from its own seat, and keys
-# made with XTEST stay inside Xwayland); whether the manager lets a window
-# stand where it asks (sway keeps a floating X window where it placed it,
-# centred).
-Behaviour = namedtuple("Behaviour", "drops_minimise drops_maximise alt_f4 keeps_position",
-                       defaults=(True,))
+# made with XTEST stay inside Xwayland); whether the manager moves a shown
+# window where it asks (weston and sway do not), whether a window opens
+# where it asks (sway centres every floating X window), and whether a dialog
+# does (weston places dialogs by a rule of its own).
+Behaviour = namedtuple("Behaviour",
+                       "drops_minimise drops_maximise alt_f4 moves opens_where_asked "
+                       "dialogs_where_asked", defaults=(True, True, True))
 
 BEHAVIOUR = {
     "openbox": Behaviour(drops_minimise=False, drops_maximise=False, alt_f4=True),
@@ -46,10 +48,14 @@ BEHAVIOUR = {
     "marco": Behaviour(drops_minimise=True, drops_maximise=True, alt_f4=True),
     "awesome": Behaviour(drops_minimise=None, drops_maximise=None, alt_f4=False),
     "ctwm": Behaviour(drops_minimise=None, drops_maximise=None, alt_f4=False),
+    "wmaker": Behaviour(drops_minimise=True, drops_maximise=False, alt_f4=False),
+    "i3": Behaviour(drops_minimise=None, drops_maximise=None, alt_f4=False),
     "mutter-wayland": Behaviour(drops_minimise=True, drops_maximise=True, alt_f4=None),
     "kwin-wayland": Behaviour(drops_minimise=False, drops_maximise=False, alt_f4=None),
-    "sway": Behaviour(drops_minimise=None, drops_maximise=None, alt_f4=None,
-                      keeps_position=False),
+    "weston": Behaviour(drops_minimise=None, drops_maximise=None, alt_f4=None, moves=False,
+                        dialogs_where_asked=False),
+    "sway": Behaviour(drops_minimise=None, drops_maximise=None, alt_f4=None, moves=False,
+                      opens_where_asked=False),
 }
 
 SCREEN = (1024, 768)
@@ -137,21 +143,21 @@ def test_first_start(display, launcher):
 def test_round_trip_without_creep(display, launcher, behaviour):
     """Restarts stand where the last run stood, to the pixel, before and
     after a move with the manager's own move request. Under a manager that
-    places every window itself, a saved position is not kept, and the close
-    saves where the window stood."""
+    moves no shown window, the move is a position saved in the file; under
+    one that places every window itself, that position is not kept, and the
+    close saves where the window stood."""
     app = launcher()
     for restart in range(RESTARTS):
         run, window = open_and_check(app, FIRST, f"start {restart + 1}")
         if restart < RESTARTS - 1:
             close_and_check(app, run, window, FIRST, f"start {restart + 1}")
-    if behaviour.keeps_position:
+    if behaviour.moves:
         window.move_outer(*MOVED)
         close_and_check(app, run, window, MOVED, "after the move")
-        kept = MOVED
     else:
         close_and_check(app, run, window, FIRST, "before a saved move")
         app.write_ini(ini_position(*MOVED))
-        kept = FIRST
+    kept = MOVED if behaviour.opens_where_asked else FIRST
     for restart in range(RESTARTS):
         run, window = open_and_check(app, kept, f"start {restart + 1} after the move")
         close_and_check(app, run, window, kept, f"start {restart + 1} after the move")
@@ -182,13 +188,15 @@ def test_frame_functions(display, launcher, user, behaviour, wm_name):
     close_and_check(app, run, window, FIRST, "after the dialog")
 
 
-def check_dialog_placed(display, dialog, main, what):
-    """The dialog's outer frame is centred on the screen, and the dialog is
-    above the main window when there is one."""
-    wait_for(lambda: dialog.outer_position() ==
-             centred_position(SCREEN, (dialog.outer().width, dialog.outer().height)),
-             f"{what} centred on the screen",
-             explain=lambda: f"its outer frame is {dialog.outer()} (frame {dialog.extents()})")
+def check_dialog_placed(display, dialog, main, what, behaviour):
+    """The dialog's outer frame is centred on the screen where the manager
+    puts a dialog where it asks, and the dialog is above the main window
+    when there is one."""
+    if behaviour.dialogs_where_asked:
+        wait_for(lambda: dialog.outer_position() ==
+                 centred_position(SCREEN, (dialog.outer().width, dialog.outer().height)),
+                 f"{what} centred on the screen",
+                 explain=lambda: f"its outer frame is {dialog.outer()} (frame {dialog.extents()})")
     if main is not None:
         wait_for(lambda: stacked_above(display, dialog, main), f"{what} above the main window")
 
@@ -205,12 +213,12 @@ def test_dialogs(display, launcher, user, behaviour):
     app.write_ini(ini_position(*FIRST))
     run, window = open_and_check(app, FIRST, "start")
     # Out of the dialog's way, so that being above it means something.
-    if behaviour.keeps_position:
+    if behaviour.moves:
         window.move_outer(*MOVED)
     for how in DISMISSALS:
         user.key("Tab", "space", to=window)
         dialog = run.window(INFO_TITLE)
-        check_dialog_placed(display, dialog, window, f"Information ({how})")
+        check_dialog_placed(display, dialog, window, f"Information ({how})", behaviour)
         if how == "the manager's close":
             dialog.close()
         else:
@@ -222,7 +230,7 @@ def test_dialogs(display, launcher, user, behaviour):
     app.ini.chmod(0o444)
     window.close()
     box = run.window(ERROR_TITLE)
-    check_dialog_placed(display, box, None, "the error box")
+    check_dialog_placed(display, box, None, "the error box", behaviour)
     user.key("Return", to=box)
     run.expect_exit_zero("after OK in the error box")
 
@@ -251,8 +259,8 @@ def test_alt_f4(display, launcher, user, behaviour, wm_name):
         pytest.skip(f"{wm_name} binds nothing to Alt+F4")
     app = launcher()
     run, window = open_and_check(app, FIRST, "first start")
-    at = MOVED if behaviour.keeps_position else FIRST
-    if behaviour.keeps_position:
+    at = MOVED if behaviour.moves else FIRST
+    if behaviour.moves:
         window.move_outer(*MOVED)
     user.manager_key("alt+F4", to=window)
     run.expect_exit_zero("after Alt+F4")

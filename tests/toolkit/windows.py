@@ -326,7 +326,7 @@ def _clear_margins(top, geometry, drawn):
     """How far in from each edge (left, right, top, bottom) the frame window
     `top` is not opaque, read along the lines through the middle of the
     client area; nothing for a frame without an alpha channel, and for one
-    not drawn yet (no opaque pixel on a line)."""
+    not drawn yet (a line without an opaque pixel in the frame)."""
     if geometry.depth != 32:
         return NO_EXTENTS
     try:
@@ -348,7 +348,8 @@ def _clear_margins(top, geometry, drawn):
             clear_run((x, row) for x in reversed(range(geometry.width))),
             clear_run((column, y) for y in range(geometry.height)),
             clear_run((column, y) for y in reversed(range(geometry.height))))
-    if None in runs:
+    # A run that reaches the client area went through a frame not drawn yet.
+    if None in runs or any(run >= side for run, side in zip(runs, drawn)):
         return NO_EXTENTS
     return Extents(*runs)
 
