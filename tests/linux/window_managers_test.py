@@ -215,6 +215,11 @@ def test_dialogs(display, launcher, user, behaviour):
     # Out of the dialog's way, so that being above it means something.
     if behaviour.moves:
         window.move_outer(*MOVED)
+    # Where the focus follows the pointer (twm, ctwm), a closing dialog
+    # leaves it to whatever the pointer is over: the pointer rests on the
+    # main window, clear of its controls, as a user's would.
+    client = window.client()
+    user.pointer_to(client.x + 2, client.y + 2)
     for how in DISMISSALS:
         user.key("Tab", "space", to=window)
         dialog = run.window(INFO_TITLE)
