@@ -42,10 +42,16 @@ fresh_root_create() {
         debootstrap --variant=minbase "$suite" "$building" "$mirror" >"$fresh_root_cache/debootstrap.log" 2>&1 ||
             { tail -n 20 "$fresh_root_cache/debootstrap.log" >&2; rm -rf "$building"; return 1; }
         # The suites beside the release that this machine's apt uses too
-        # (updates, security), so the root installs the same versions.
-        if ls /etc/apt/sources.list.d/*.sources >/dev/null 2>&1; then
-            cat /etc/apt/sources.list.d/*.sources >"$building/etc/apt/sources.list.d/debian.sources"
+        # (updates, security), so the root installs the same versions: the
+        # Debian entries of this machine's deb822 sources for the same suite,
+        # and no other archive (whose key the root would not have).
+        local debian_sources=$building/etc/apt/sources.list.d/debian.sources
+        awk -v RS= -v ORS='\n\n' '/debian-archive-keyring/' /etc/apt/sources.list.d/*.sources \
+            >"$debian_sources" 2>/dev/null || true
+        if grep -Eq "^Suites:.*[[:space:]]$suite([[:space:]]|$)" "$debian_sources"; then
             : >"$building/etc/apt/sources.list"
+        else
+            rm -f "$debian_sources"
         fi
         rm -f "$building"/var/cache/apt/archives/*.deb
         tar --create --file="$tarball.new" --directory="$building" --numeric-owner . &&
