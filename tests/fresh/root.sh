@@ -14,7 +14,9 @@
 # The minbase holds nothing of the project, so it is kept between runs
 # (FRESH_ROOT_CACHE, default /var/cache/divirozovo-fresh), as are the .deb files
 # apt downloads into the roots; each root is unpacked anew and installs
-# everything itself.
+# everything itself. Each root has an archive folder of its own, filled with
+# links to the cached files and linked back after each run, so that roots
+# installing at the same time never contend for one apt lock.
 
 fresh_root_cache=${FRESH_ROOT_CACHE:-/var/cache/divirozovo-fresh}
 
@@ -59,7 +61,21 @@ fresh_root_create() {
         rm -rf "$building"
     fi
     tar --extract --file="$tarball" --directory="$dir" --numeric-owner
+    fresh_root_share_debs "$fresh_root_cache/archives" "$dir/var/cache/apt/archives"
     cp /etc/resolv.conf "$dir/etc/resolv.conf" 2>/dev/null || true
+}
+
+# Links each .deb of FROM missing from TO (a copy, renamed into place whole,
+# where the two are on different file systems).
+fresh_root_share_debs() {
+    local from=$1 to=$2 deb name
+    mkdir -p "$to/partial"
+    for deb in "$from"/*.deb; do
+        name=${deb##*/}
+        [[ -e $deb && ! -e $to/$name ]] || continue
+        ln "$deb" "$to/$name" 2>/dev/null || [[ -e $to/$name ]] ||
+            { cp "$deb" "$to/partial/$name.$$" && mv "$to/partial/$name.$$" "$to/$name"; }
+    done
 }
 
 fresh_root_run() {
@@ -82,7 +98,6 @@ fresh_root_run() {
         mount -t proc proc "$dir/proc"
         mount --rbind /sys "$dir/sys"
         mount --rbind /dev "$dir/dev"
-        mount --bind "$FRESH_ROOT_ARCHIVES" "$dir/var/cache/apt/archives"
         while [[ $1 != -- ]]; do
             mkdir -p "$dir/${1#*:}"
             mount --bind "${1%%:*}" "$dir/${1#*:}"
@@ -93,7 +108,9 @@ fresh_root_run() {
         # reaps the orphans that programs under test leave.
         chroot "$dir" "$@" &
         wait $!'
-    FRESH_ROOT_ARCHIVES=$fresh_root_cache/archives \
-        unshare --mount --pid --fork --kill-child -- bash -c "$script" fresh-root "$dir" \
-        "${binds[@]}" -- "$@"
+    local status=0
+    unshare --mount --pid --fork --kill-child -- bash -c "$script" fresh-root "$dir" \
+        "${binds[@]}" -- "$@" || status=$?
+    fresh_root_share_debs "$dir/var/cache/apt/archives" "$fresh_root_cache/archives"
+    return "$status"
 }
