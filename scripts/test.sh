@@ -13,6 +13,13 @@ suite() {
     local name=$1 started=$SECONDS
     shift
     echo "=== $name"
+    if [[ $1 == */* && ! -x $1 ]]; then
+        # A script that lost its execute bit (an archive, a careless copy) is a
+        # suite not run: it counts as failed, never as left out.
+        failed=$((failed + 1))
+        echo "=== $name: FAILED: $1 is not an executable file"
+        return
+    fi
     if "$@"; then
         passed=$((passed + 1))
         echo "=== $name: passed in $((SECONDS - started)) s"
@@ -29,10 +36,10 @@ linux() {
 }
 
 suite "Linux build" linux
-[[ -x scripts/test-windows.sh ]] && suite "Windows build under Wine" scripts/test-windows.sh
-[[ -x tests/sanitize.sh ]] && suite "unit tests under sanitizers" tests/sanitize.sh
-[[ -x tests/fuzz/run.sh ]] && suite "fuzzers" tests/fuzz/run.sh
-[[ -x tests/release/run.sh ]] && suite "release archives" tests/release/run.sh
+suite "Windows build under Wine" scripts/test-windows.sh
+suite "unit tests under sanitizers" tests/sanitize.sh
+suite "fuzzers" tests/fuzz/run.sh
+suite "release archives" tests/release/run.sh
 
 echo "suites: $passed passed, $failed failed"
 [[ $failed -eq 0 ]]
