@@ -39,15 +39,10 @@ public:
     // while a key from before is still down, and when it follows a close
     // already dropped within one and a half auto-repeat intervals.
     //
-    // HACK: the time rule is a workaround. Works around: the window manager
-    // repeats its close binding (Alt+F4) while the keys are held; on a busy
-    // machine its close comes after the keys went up, when the keyboard no
-    // longer shows them down, and nothing in the message says when the
-    // binding fired but its time. Seen: Alt+F4 held onto the error box
-    // (tests/linux/error_box_stays_test.py) on a loaded machine. Goes when
-    // no supported manager repeats its close binding on a held key (hold
-    // alt+F4 over a window with xdotool keydown and count the close requests
-    // it gets: one each press means none).
+    // HACK: the time rule. Works around: a manager repeating its held close
+    // binding (Alt+F4), late on a busy machine, after the keys went up.
+    // Seen: Alt+F4 held onto the error box (error_box_stays_test.py). Goes
+    // when no manager repeats it (xdotool keydown: one close a press).
     bool DropsClose(unsigned long Time);
 
 private:

@@ -41,11 +41,11 @@ inline PositionRule NorthWestRule(const FrameExtents& Frame) { return {Frame.Lef
 ScreenRect ClientRequestFor(const ScreenRect& Outer, const FrameExtents& Frame, PositionRule Rule);
 
 // The largest frame a manager plausibly draws: borders of a few pixels and a
-// title bar. A frame window measured from the window tree can hold margins
-// the manager draws nothing in (weston's holds a 32-pixel shadow on each
-// side); the backend leaves out those it sees through, and a measured frame
-// is never taken larger than this, so that it never shrinks the client area
-// below the design's outer size less a plausible frame.
+// title bar. A measured frame is never taken larger, so that it never shrinks
+// the client area below the design's outer size less a plausible frame.
+// HACK: a bound guessed, not known. Works around: a frame window with margins
+// the manager draws nothing in, not all seen through. Seen: weston's 32-pixel
+// shadow. Goes when every supported manager publishes _NET_FRAME_EXTENTS.
 constexpr FrameExtents PlausibleFrame{16, 16, 64, 16};
 // Frame, each side at most PlausibleFrame's.
 FrameExtents PlausibleFrameOf(const FrameExtents& Frame);
@@ -75,6 +75,9 @@ struct PlacementState {
 // A manager that still puts the window elsewhere after this many requests
 // (a tiling manager, or one that pulls the window onto the screen) keeps it
 // where it wants.
+// HACK: a count, as no manager says it refuses. Works around: requests a
+// manager ignores or applies by its own rule. Seen: i3, and managers that
+// keep a window on the screen. Goes when managers answer with a refusal.
 constexpr int PlacementTries = 3;
 
 // What the manager has done with the last request, as the server has it now.

@@ -169,9 +169,10 @@ void ShowAtStart(HWND Main)
     // When the starter passes a show command in its STARTUPINFO, Windows
     // uses it in place of the argument of the process's first ShowWindow.
     // This window takes that first call, so that the rule below, not the
-    // starter's raw value, decides how the main window shows. SW_SHOWDEFAULT
-    // asks for the starter's value openly; where the system shows the window
-    // normally instead (Wine does), the calls below still lead to one state.
+    // starter's raw value, decides how the main window shows.
+    // HACK: the calls below assume nothing of what SW_SHOWDEFAULT did.
+    // Works around: a system that shows the window normally, not as the
+    // starter asked. Seen: Wine. Goes when Wine honours the starter's value.
     ShowWindow(TheWindow, SW_SHOWDEFAULT);
     if (asked == SW_SHOWMINNOACTIVE) {
         // Minimised without activation: only the taskbar entry shows, and

@@ -7,9 +7,10 @@ namespace vcl::win32 {
 
 namespace {
 
-// Another program may hold the clipboard open for a moment (a clipboard
-// manager copying what was just put there, Wine's bridge to the X clipboard on
-// a busy machine): it is asked again for about a second in all.
+// HACK: the clipboard asked again for about a second. Works around: another
+// program holding it open a moment (a clipboard manager copying). Seen: Wine's
+// bridge to the X clipboard on a busy machine. Goes when Wine's bridge no
+// longer keeps it open (Ctrl+C tests pass with one attempt).
 constexpr int OpenAttempts = 20;
 constexpr DWORD OpenRetryMilliseconds = 50;
 

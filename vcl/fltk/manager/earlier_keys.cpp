@@ -61,18 +61,11 @@ unsigned long RepeatInterval()
 EarlierKeysFilter::EarlierKeysFilter(Fl_Window& Dialog)
     : window(Dialog), previous(Current), rule(HeldKeys(), RepeatInterval())
 {
-    // HACK: detectable auto-repeat, switched on for each dialog's life.
-    // Works around: X sends a held key's auto-repeat as a release and a
-    // press; on a busy machine they come after the key went up, and its real
-    // release cannot be told from a repeat's. With detectable auto-repeat
-    // the one release is the real one. It is put back after the dialog so
-    // that the main window keeps the key events FLTK is used to.
-    // Seen: Return held on the Info button, error_box_stays_test.py, on a
-    // loaded machine.
-    // Goes when the main window's keyboard tests pass with it switched on
-    // once at start (the setting is the program's own connection's): then
-    // the switching goes; all of it with a dialog that ignores keys already
-    // down by other means.
+    // HACK: detectable auto-repeat, on for the dialog's life only (FLTK's
+    // main window expects the usual events). Works around: X's repeat as a
+    // release and a press, late on a busy machine, like the real release.
+    // Seen: Return held on the Info button (error_box_stays_test.py). Goes
+    // when the keyboard tests pass with it on from the start.
     Bool detectable = False;
     XkbGetDetectableAutoRepeat(fl_display, &detectable);
     wasDetectable = detectable;

@@ -54,18 +54,11 @@ FrameExtents PredictFrameExtents(WindowRole Role, unsigned long Owner)
     const Atom request = Atoms().NetRequestFrameExtents;
     if (!WindowManagerSupports(request)) return extents;
 
-    // HACK: an unmapped probe window, and at most 300 ms waiting for its
-    // frame.
-    // Works around: the frame is wanted before the map, and FLTK 1.3 maps a
-    // window as it creates it; so a throw-away window with the same hints,
-    // never mapped, is described instead. fluxbox lists the request and
-    // never answers it, hence the bound; the placement corrects the window
-    // once its real frame is known.
-    // Seen: fluxbox 1.3.5 never answers (every window of it waits the
-    // 300 ms); openbox, metacity, icewm, xfwm4 and mutter answer.
-    // Goes when the real window can be created unmapped (ask for it), and
-    // the bound when no manager that lists the request leaves it
-    // unanswered.
+    // HACK: a never-mapped probe with the same hints, its frame awaited 300 ms
+    // at most. Works around: FLTK 1.3 maps a window as it creates it, and
+    // fluxbox lists the request but never answers (placement corrects later).
+    // Seen: fluxbox 1.3.5. Goes when the real window can be created unmapped,
+    // the bound when no manager leaves the request unanswered.
     const Window root = RootWindow(fl_display, fl_screen);
     const Window probe = XCreateSimpleWindow(fl_display, root, 0, 0, 1, 1, 0, 0, 0);
     XSelectInput(fl_display, probe, PropertyChangeMask);
@@ -151,10 +144,10 @@ bool MeasuredFrameExtents(unsigned long Id, FrameExtents& Extents)
     // between the two.
     if (measured.Left < 0 || measured.Top < 0 || measured.Right < 0 || measured.Bottom < 0)
         return false;
-    // What is seen through around the frame is no frame (weston's shadow),
-    // read along the lines through the client area's middle once the frame
-    // is drawn: a manager draws it just after it shows the window, so the
-    // reading waits for that a moment.
+    // HACK: the frame's margins that are seen through taken off, read through
+    // the client area's middle once drawn (300 ms at most). Works around: a
+    // frame window that holds a shadow. Seen: weston's 32 pixels a side. Goes
+    // when such managers publish _NET_FRAME_EXTENTS (x11/seen_through.* too).
     const int inside = static_cast<int>(border);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     std::optional<SeenThrough> clear;

@@ -116,15 +116,11 @@ void SetManagerHints(unsigned long Id, WindowRole Role, unsigned long Owner)
 
 ScreenRect ShowTopLevel(Fl_Window& Window, WindowRole Role, unsigned long Owner)
 {
-    // HACK: the server grab around show().
-    // Works around: FLTK 1.3 creates and maps a window in one call, so the
-    // program's hints can only follow the map request; the grab keeps the
-    // manager from reading the window before they replace the toolkit's.
-    // Seen: no manager of docs/window-managers.md was caught reading them
-    // early; without the grab the real-window tests passed under all of
-    // them, but the order is then a race.
-    // Goes when the window can be created unmapped (a toolkit that offers
-    // it, or the backend creating the X window itself): hints, then map.
+    // HACK: the server grab around show(). Works around: FLTK 1.3 maps a
+    // window as it creates it, so the hints follow the map; the grab keeps
+    // the manager from reading the toolkit's first. Seen: no manager caught
+    // at it, but the order is a race. Goes when the window can be created
+    // unmapped: hints, then map.
     AnswerManagerPings();
     ServerGrab grab;
     Window.show();

@@ -83,15 +83,11 @@ ScreenRect OuterPlacement::Outer() const
 
 void OuterPlacement::Request(const ScreenRect& Client)
 {
-    // The whole request made here, not through FLTK: FLTK leaves out of its
-    // request what matches its idea of the geometry, and that idea follows
-    // the server only at the ConfigureNotify events it receives, which a
-    // manager need not send for a move of its frame (weston sends none,
-    // i3 not always); a size change alone would then leave the position out
-    // and the manager would keep the window where it stands. FLTK takes in
-    // the new geometry from the event that answers the request. A window
-    // of fixed size is given its new size in its size hints first, as FLTK
-    // does when it resizes one.
+    // HACK: the request made here, not through FLTK. Works around: FLTK
+    // leaves out what matches its idea of the geometry, which follows only
+    // the ConfigureNotify events a manager need not send for a frame move.
+    // Seen: weston (none), i3 (not always). Goes when FLTK asks the server.
+    // A window of fixed size is given its new size hints first, as FLTK does.
     if (!window.shown()) {
         window.resize(Client.Left, Client.Top, Client.Width, Client.Height);
         return;

@@ -1,3 +1,5 @@
+// HACK: read pixels to find a frame's shadow. Works around: a manager that
+// draws its shadow in its frame window (weston); see seen_through.h.
 #include "x11/seen_through.h"
 
 #include "x11/xlib.h"

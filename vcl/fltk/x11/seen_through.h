@@ -1,6 +1,9 @@
 // The margins of a window that are seen through: how far in from its edges a
 // window with an alpha channel is not opaque (the shadow a compositing window
 // manager draws around its frame).
+// HACK: this file exists for a frame that holds its shadow. Works around: a
+// manager that publishes no frame and draws a shadow in its frame window.
+// Seen: weston. Goes when it publishes _NET_FRAME_EXTENTS (see frame.cpp).
 #pragma once
 
 #include <optional>
