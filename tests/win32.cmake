@@ -56,19 +56,11 @@ add_test(NAME wine.prefix
                  "${runs}/template" "$<TARGET_FILE:divirozovo_recorder>")
 set_tests_properties(wine.prefix PROPERTIES FIXTURES_SETUP wine_prefix TIMEOUT 300)
 
-# The real program under Wine (tests/wine/program_test.py): one CTest test
-# per case, each with a display, a prefix copy and a Wine server of its own.
+# The real program under Wine: each case CASE of a module
+# tests/wine/NAME_test.py is the CTest test wine.NAME.CASE, with a display, a
+# prefix copy and a Wine server of its own.
 include(${CMAKE_CURRENT_LIST_DIR}/pytest.cmake)
-foreach(case first_start keyboard shell_requests info_dialog info_dialog_wrapped stored_position
-             scroll_bars
-             maximised show_commands minimise_and_restore read_only_settings end_session
-             dense_screen dense_screen_tab_and_wheel
-             close_during_dialog close_during_error_box link_release clipboard_busy
-             settings_in_a_folder_the_code_page_cannot_name
-             information_stays_while_return_is_held error_box_stays_while_alt_f4_is_held)
-    divirozovo_pytest(wine.program.${case} wine/program_test.py::test_${case}
-        TIMEOUT 300 LABELS wine
-        ARGS --program $<TARGET_FILE:DivIrozovo> --wine-probe $<TARGET_FILE:divirozovo_probe>
-             --wine-template "${runs}/template")
-    set_tests_properties(wine.program.${case} PROPERTIES FIXTURES_REQUIRED wine_prefix)
-endforeach()
+divirozovo_pytest_cases(wine wine LABELS wine
+    ARGS --program $<TARGET_FILE:DivIrozovo> --wine-probe $<TARGET_FILE:divirozovo_probe>
+         --wine-template "${runs}/template")
+set_tests_properties(${divirozovo_pytest_cases_made} PROPERTIES FIXTURES_REQUIRED wine_prefix)

@@ -5,6 +5,8 @@ the program fails (an exit code other than 0) and writes nothing. An error
 that no box can show, because the display has gone, goes to standard error as
 one line."""
 
+# ctest timeout: 180
+
 import os
 
 from toolkit.launcher import Launcher

@@ -11,6 +11,8 @@ The program is closed as a user closes it, through the manager
 no EWMH), never killed. What each manager does is in docs/window-managers.md.
 """
 
+# ctest timeout: 1200 (every case under every manager: about two minutes idle)
+
 from collections import namedtuple
 
 import pytest

@@ -8,6 +8,8 @@ It runs with no window manager: openbox takes each press through a grab of
 its own (click to focus) and drops some of a fast batch before the program
 could see them, so that the count of openers would not be exact."""
 
+# ctest timeout: 480
+
 import os
 import signal
 

@@ -3,6 +3,8 @@ moved (and the program has seen the move), Xvfb is killed with SIGKILL. The
 program must end by itself with exit code 1, print exactly one line on
 stderr, and have saved the moved position."""
 
+# ctest timeout: 180
+
 from toolkit.keyboard_mouse import Input
 from toolkit.layout import centre, ini_position
 

@@ -4,6 +4,8 @@ with EFBIG): the store raises exactly "Unable to write to <path>", the old
 bytes stay as they were (the same file, not a copy) and no temporary file is
 left. Saves that fit under the same limit still work, up to the last byte."""
 
+# ctest timeout: 180
+
 import os
 import shutil
 

@@ -4,6 +4,8 @@ temporary file is left. Then the program itself, run from a full tmpfs:
 closing its window shows the error, it exits 0, and its settings file is as
 it was. Mounting needs root; where mounting is refused the test is skipped."""
 
+# ctest timeout: 180
+
 import os
 import shutil
 import subprocess

@@ -4,6 +4,8 @@ e-mail link shows nothing new, starts no lasting child, and the program keeps
 answering: the Info button still shows its box (the one new window), and a
 normal close still saves the position and exits 0."""
 
+# ctest timeout: 240
+
 import os
 
 import pytest

@@ -5,6 +5,8 @@ byte, the complete result of one of the saves (never a part of one), read
 back as that position, and at most the one temporary file being written at
 the kill may lie beside it: the next writer removes it."""
 
+# ctest timeout: 600
+
 import os
 import random
 import time

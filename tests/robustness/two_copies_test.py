@@ -5,6 +5,8 @@ position of one of the two copies: Left and Top from the same copy, in the
 file's exact form. Repeated ROUNDS times; every round is judged, and the
 check fails when any round left a mixed or broken file."""
 
+# ctest timeout: 480
+
 import os
 import signal
 
