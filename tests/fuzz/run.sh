@@ -11,7 +11,12 @@ cd "$root"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 
-for target in ini_lookup ini_assign number_rule bus_message; do
+# Every target of the build: each tests/fuzz/NAME_fuzz.cpp, seeded from
+# tests/fuzz/corpus/NAME/.
+for source in "$root"/tests/fuzz/*_fuzz.cpp; do
+    target=$(basename "$source" _fuzz.cpp)
+    [ -d "$root/tests/fuzz/corpus/$target" ] ||
+        { echo "$target: no seed corpus in tests/fuzz/corpus/$target" >&2; exit 1; }
     rm -rf "$out/corpus/$target"
     mkdir -p "$out/corpus/$target" "$out/artifacts"
     cp "$root/tests/fuzz/corpus/$target/"* "$out/corpus/$target/"
