@@ -15,6 +15,7 @@ import subprocess
 from collections import namedtuple
 from pathlib import Path
 
+from .books import BOOKS
 from .launcher import AS_NOBODY
 from .layout import CAPTION
 from .recorder import Request
@@ -107,8 +108,8 @@ class Wine:
         # Names the template's server folder; each copy gets a server of its own.
         (self.prefix / "wineserver").unlink(missing_ok=True)
         shutil.copy2(program, self.app / "DivIrozovo.exe")
-        (self.app / "ZorpwellPindle.pdf").write_bytes(b"%PDF-1.4\n% Zorpwell\n")
-        (self.app / "FumbletonPindle.pdf").write_bytes(b"%PDF-1.4\n% Fumbleton\n")
+        for book in BOOKS:
+            (self.app / book).write_bytes(b"%PDF-1.4\n% " + book.encode() + b"\n")
         self.ini = self.app / "DivIrozovo.INI"
         self.env = server.environment()
         self.env.update(WINEPREFIX=str(self.prefix), WINEDLLOVERRIDES="mscoree,mshtml=",

@@ -4,6 +4,8 @@ one case with a display, a prefix and a Wine server of its own."""
 from toolkit import pixels
 import subprocess
 
+from toolkit.books import BOOKS
+
 from toolkit.layout import AUTHOR_MAIL, CAPTION, CONTROLS, CREAM, ERROR_TITLE, INFO_TITLE, \
     LABEL_FONTS, OUTER_SIZE, TAB_ORDER, centred_position, control_id, info_message, \
     ini_position, message_box_clipboard, muldiv, scaled
@@ -164,10 +166,8 @@ def test_keyboard(wine):
     case.user.key("KP_Enter", to=window)
     case.wait_requests(3, "keypad Enter to open the first book")
     # The registered command quotes the document's full path ("%1").
-    book = case.app_windows_path + "\\{}"
-    assert [r.args for r in case.requests()] == [
-        f'"{book.format("FumbletonPindle.pdf")}"', f'"{book.format("FumbletonPindle.pdf")}"',
-        f'"{book.format("ZorpwellPindle.pdf")}"']
+    first, second = (f'"{case.app_windows_path}\\{book}"' for book in BOOKS)
+    assert [r.args for r in case.requests()] == [second, second, first]
     case.user.key("Tab", to=window)
     case.wait_focus(INFO)
     case.user.key("space", to=window)
@@ -194,14 +194,14 @@ def test_shell_requests(wine):
     click(case, window, CONTROLS["lblemailAuthor"].caption)
     requests = case.wait_requests(4, "the mail request")
     folder = case.app_windows_path
+    first, second = (f'"{folder}\\{book}"' for book in BOOKS)
     assert [(r.args, r.cwd) for r in requests] == [
-        (f'"{folder}\\ZorpwellPindle.pdf"', folder), (f'"{folder}\\FumbletonPindle.pdf"', folder),
-        (f'"{folder}\\ZorpwellPindle.pdf"', folder), (f'"mailto:{AUTHOR_MAIL}"', folder)]
+        (first, folder), (second, folder), (first, folder), (f'"mailto:{AUTHOR_MAIL}"', folder)]
     window.close()
     case.expect_exit_zero(process, "closing after the requests")
 
     # Started where the books are missing.
-    for book in ("ZorpwellPindle.pdf", "FumbletonPindle.pdf"):
+    for book in BOOKS:
         (case.app / book).unlink()
     case.shell_log.unlink()
     process = case.start()
@@ -681,7 +681,7 @@ def test_link_release(wine):
     link = case.view().control(CONTROLS["lblemailAuthor"].caption)
     on = (link.x + link.width // 2, link.y + link.height // 2)
     off = (on[0], link.y + link.height + 6)
-    mail, book = f'"mailto:{AUTHOR_MAIL}"', f'"{case.app_windows_path}\\ZorpwellPindle.pdf"'
+    mail, book = f'"mailto:{AUTHOR_MAIL}"', f'"{case.app_windows_path}\\{BOOKS[0]}"'
     expected = []
     for name, points, requested in [("dragged off", (on, off), False),
                                     ("pressed beside, released on it", (off, on), False),
@@ -748,14 +748,14 @@ def test_settings_in_a_folder_the_code_page_cannot_name(wine):
     # The books beside it open too.
     click(case, window, ZORPWELL)
     (request,) = case.wait_requests(1, "the request of the first book")
-    assert request.args.endswith('\\ZorpwellPindle.pdf"'), request
+    assert request.args.endswith(f'\\{BOOKS[0]}"'), request
     move_outer(case, window, 210, 140)
     window.close()
     case.expect_exit_zero(process, "closing in a Cyrillic folder")
     assert not error_boxes(case)
     assert case.ini.read_bytes() == ini_position(210, 140)
     assert sorted(p.name for p in case.app.iterdir()) == \
-        ["DivIrozovo.INI", "DivIrozovo.exe", "FumbletonPindle.pdf", "ZorpwellPindle.pdf"]
+        sorted(["DivIrozovo.INI", "DivIrozovo.exe", *BOOKS])
 
     process = case.start()
     window = case.window()
