@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "core/ini_codec.h"
+#include "core/inifile.h"
 #include "posix/ending_signals.h"
 #include "posix/safe_replace.h"
 #include "vcl/inifiles.h"
@@ -169,7 +170,7 @@ TIniFile::~TIniFile() noexcept(false)
     try {
         FImpl->Flush();
     } catch (const ReplaceFailed&) {
-        throw EIniFileException("Unable to write to " + FFileName);
+        throw vcl::core::IniWriteFailed(FFileName);
     }
 }
 
@@ -189,6 +190,6 @@ void TIniFile::WriteString(const std::string& Section, const std::string& Ident,
     try {
         FImpl->Write(FFileName, Section, Ident, Value);
     } catch (const ReplaceFailed&) {
-        throw EIniFileException("Unable to write to " + FFileName);
+        throw vcl::core::IniWriteFailed(FFileName);
     }
 }

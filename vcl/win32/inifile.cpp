@@ -7,6 +7,7 @@
 
 #include "core/backend.h"
 #include "core/ini_codec.h"
+#include "core/inifile.h"
 #include "vcl/inifiles.h"
 #include "vcl/sysutils.h"
 #include "win32_backend.h"
@@ -44,5 +45,5 @@ void TIniFile::WriteString(const std::string& Section, const std::string& Ident,
     if (!WritePrivateProfileStringW(WideFromAnsi(Section).c_str(), WideFromAnsi(Ident).c_str(),
                                     WideFromAnsi(Value).c_str(),
                                     vcl::win32::WideFromUtf8(FFileName).c_str()))
-        throw EIniFileException("Unable to write to " + vcl::backend::PathAsText(FFileName));
+        throw vcl::core::IniWriteFailed(vcl::backend::PathAsText(FFileName));
 }
