@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the named groups need, only those that are
 # missing. Usage: scripts/deps.sh GROUP...   (build gtest linux atk probe screen display pytest accessibility wm windows fuzz open release fresh store)
+# A group's word @NAME stands for every package of the group NAME, so that a
+# package is named in one group only.
 # As root it runs apt-get; otherwise through sudo; with neither it names the
 # missing packages and the command to run as root, and fails.
 set -euo pipefail
@@ -12,21 +14,25 @@ declare -A groups=(
     [linux]="libfltk1.3-dev libx11-dev libxft-dev libfontconfig-dev fonts-liberation fonts-urw-base35 fonts-comic-neue"
     # xdpyinfo, to tell whether a display is there.
     [probe]="x11-utils"
+    # Pictures converted and compared (the screenshot, the menu icon).
+    [images]="imagemagick"
+    # A session bus (the accessibility bus; xfwm4 and mutter).
+    [bus]="dbus"
     # A virtual display for the launcher and its screenshot (scripts/launch.sh).
-    [screen]="xvfb openbox xdotool wmctrl x11-utils imagemagick"
-    [display]="xvfb openbox xdotool wmctrl xclip x11-utils x11-xserver-utils imagemagick"
+    [screen]="xvfb openbox xdotool wmctrl @probe @images"
+    [display]="@screen xclip x11-xserver-utils"
     [pytest]="python3-pytest python3-xlib python3-pil"
     # The accessibility module's libraries alone (what building the launcher needs).
     [atk]="libatk1.0-dev libatk-bridge2.0-dev libglib2.0-dev"
     # The accessibility module's libraries, and the session bus, AT-SPI registry
     # and pyatspi client of its tests; Orca, the screen reader, speaking
     # through speech-dispatcher and espeak-ng.
-    [accessibility]="libatk1.0-dev libatk-bridge2.0-dev libglib2.0-dev at-spi2-core python3-pyatspi dbus orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng"
+    [accessibility]="@atk at-spi2-core python3-pyatspi @bus orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng"
     # The other window managers the real-window tests run under (xfwm4 and
     # mutter on a session bus; xfwm4 reads its settings from xfconfd), and the
     # Wayland compositors with their Xwayland (KWin draws no frame without
     # its Breeze decoration).
-    [wm]="fluxbox fvwm twm icewm metacity xfwm4 xfconf mutter dbus kwin-x11 jwm wmaker marco mate-settings-daemon-common awesome ctwm i3-wm xwayland kwin-wayland kwin-style-breeze weston sway"
+    [wm]="fluxbox fvwm twm icewm metacity xfwm4 xfconf mutter @bus kwin-x11 jwm wmaker marco mate-settings-daemon-common awesome ctwm i3-wm xwayland kwin-wayland kwin-style-breeze weston sway"
     # Wine with its preloader, which keeps the address ranges a Windows
     # process needs (the shared user data page at 0x7ffe0000 among them) free
     # before anything else is mapped; without it a start now and then fails
@@ -34,7 +40,7 @@ declare -A groups=(
     [windows]="g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 wine wine64 wine64-preloader"
     [fuzz]="clang libclang-rt-14-dev"
     [open]="xdg-utils"
-    [release]="libxrender-dev libxcursor-dev libxfixes-dev libxext-dev libxinerama-dev fonts-liberation2 imagemagick desktop-file-utils fakeroot zip unzip git"
+    [release]="libxrender-dev libxcursor-dev libxfixes-dev libxext-dev libxinerama-dev fonts-liberation2 @images desktop-file-utils fakeroot zip unzip git"
     [fresh]="debootstrap"
     # The settings store's crash and file-system tests: strace kills a save at
     # each step; FAT, exFAT and NTFS are mounted through FUSE from loop devices,
@@ -43,9 +49,19 @@ declare -A groups=(
 )
 
 wanted=()
+add_group() {
+    local word
+    [[ -n "${groups[$1]:-}" ]] || { echo "deps.sh: unknown group '$1'" >&2; exit 2; }
+    for word in ${groups[$1]}; do
+        if [[ $word == @* ]]; then
+            add_group "${word#@}"
+        elif [[ " ${wanted[*]} " != *" $word "* ]]; then
+            wanted+=("$word")
+        fi
+    done
+}
 for group in "$@"; do
-    [[ -n "${groups[$group]:-}" ]] || { echo "deps.sh: unknown group '$group'" >&2; exit 2; }
-    wanted+=(${groups[$group]})
+    add_group "$group"
 done
 
 missing=()
