@@ -23,6 +23,7 @@ as every desktop with accessibility has.
 ")
 endif()
 divirozovo_book_lines(DIVIROZOVO_README_BOOKS 27)
+divirozovo_runtime_readme_lines(DIVIROZOVO_README_LIBRARIES)
 configure_file("${CMAKE_CURRENT_LIST_DIR}/README.txt.in" README.txt @ONLY)
 install(FILES "${CMAKE_CURRENT_BINARY_DIR}/README.txt" "${CMAKE_CURRENT_LIST_DIR}/DivIrozovo.desktop"
         DESTINATION "${folder}")

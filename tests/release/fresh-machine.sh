@@ -18,9 +18,9 @@ suite=${2:-bookworm}
 [[ $(id -u) -eq 0 ]] || { echo "fresh-machine.sh: needs root (debootstrap, chroot)" >&2; exit 1; }
 scripts/deps.sh display fresh
 
-# What the README names, in Debian's package names; nothing else.
-runtime=(libc6 libx11-6 libxext6 libxft2 libxrender1 libxfixes3 libxinerama1 libxcursor1
-         libfontconfig1 libfreetype6)
+# What the README names, in Debian's package names (the table's second
+# column); nothing else.
+mapfile -t runtime < <(grep -v '^#' packaging/linux/libraries.tsv | cut -f 2)
 
 source tests/fresh/root.sh
 

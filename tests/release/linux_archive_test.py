@@ -38,12 +38,12 @@ EXPECTED_FILES = {
     "fonts/LICENSE-ComicNeue.txt": 0o644,
 }
 
-# What the program may need on a reader's machine (readelf's NEEDED names).
-SYSTEM_LIBRARIES = {
-    "libX11.so.6", "libXft.so.2", "libfontconfig.so.1", "libfreetype.so.6", "libXrender.so.1",
-    "libXext.so.6", "libXfixes.so.3", "libXinerama.so.1", "libXcursor.so.1",
-    "libc.so.6", "libm.so.6", "ld-linux-x86-64.so.2",
-}
+# The libraries the program may need on a reader's machine, as the readers'
+# README names them and as readelf's NEEDED names them.
+RUNTIME_TABLE = Path(__file__).resolve().parents[2] / "packaging" / "linux" / "libraries.tsv"
+RUNTIME_ROWS = [line.split("\t") for line in RUNTIME_TABLE.read_text().splitlines()
+                if line and not line.startswith("#")]
+SYSTEM_LIBRARIES = {needed for row in RUNTIME_ROWS for needed in row[2].split(",")}
 
 # The accessibility module, in a build that has one, and what it may need
 # beyond the program's libraries.
@@ -106,9 +106,8 @@ def test_the_program_is_stripped(unpacked_linux):
 def test_the_readme_names_the_version_and_every_library(unpacked_linux, version):
     text = (unpacked_linux / "README.txt").read_text()
     assert f"DivIrozovo {version}" in text
-    for library in ("libX11", "libXft", "fontconfig", "FreeType", "libXrender", "libXext",
-                    "libXfixes", "libXinerama", "libXcursor", "glibc"):
-        assert library in text, f"the README does not name {library}"
+    for name, package, *_ in RUNTIME_ROWS:
+        assert name in text and f"({package}" in text, f"the README does not name {name}"
 
 
 def test_each_font_comes_with_its_licence(unpacked_linux):
