@@ -4,7 +4,7 @@
 #include <FL/x.H>
 
 #include "core/backend.h"
-#include "core/dialog_request.h"
+#include "core/message_dialog_request.h"
 #include "fltk_backend.h"
 #include "vcl/sysutils.h"
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "core/earlier_keys.h"
 #include "vcl/forms.h"
 
 class Fl_RGB_Image;
@@ -39,6 +40,28 @@ bool DisplayLost();
 // The path of Name in the executable's folder (the fonts, the accessibility
 // module); throws Exception when the program cannot find its own path.
 std::string BesideProgram(const std::string& Name);
+
+// earlier_keys.cpp
+// While it lives, the shown Dialog ignores the presses of keys that were
+// already down when it was made, and close requests while one of them is
+// still down: they were meant for the window before it (the rule is
+// core::EarlierKeys; this feeds it the X server's keyboard and events).
+class EarlierKeysFilter {
+public:
+    explicit EarlierKeysFilter(Fl_Window& Dialog);
+    ~EarlierKeysFilter();
+    EarlierKeysFilter(const EarlierKeysFilter&) = delete;
+    EarlierKeysFilter& operator=(const EarlierKeysFilter&) = delete;
+
+private:
+    static int Filter(void* Event, void* Data);
+    bool Drops(const void* Event);
+    Fl_Window& window;
+    EarlierKeysFilter* previous;
+    core::EarlierKeys rule;
+    bool detectableRepeat = false;
+    bool wasDetectable = false;
+};
 
 // fonts.cpp
 // Registers the font-name rules with fontconfig; before the first font opens.

@@ -1,8 +1,5 @@
-// The connection to the desktop: the window classes, the message loop and
-// the executable's identity.
+// The connection to the desktop: the window classes and the message loop.
 #include <objbase.h>
-
-#include <vector>
 
 #include "core/backend.h"
 #include "win32_backend.h"
@@ -70,26 +67,6 @@ void HandleMessage()
         }
     } while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
 }
-
-std::string ExecutablePath()
-{
-    std::vector<wchar_t> path(MAX_PATH);
-    for (;;) {
-        const DWORD length =
-            Check(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())),
-                  "GetModuleFileNameW");
-        if (length < path.size())
-            return vcl::win32::Utf8FromWide(std::wstring(path.data(), length));
-        path.resize(path.size() * 2);
-    }
-}
-
-std::string PathAsText(const std::string& Path)
-{
-    return vcl::win32::AnsiFromWide(vcl::win32::WideFromUtf8(Path));
-}
-
-const char* PathDelimiters() { return "\\:"; }
 
 THandle ApplicationHandle() { return reinterpret_cast<THandle>(ApplicationWindow()); }
 

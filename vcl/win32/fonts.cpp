@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "core/backend.h"
-#include "core/message_layout.h"
+#include "core/message_dialog_layout.h"
 #include "win32_backend.h"
 
 namespace vcl::win32 {

@@ -221,7 +221,7 @@ ImageList LoadGlyph(const std::string& Name, int Count);
 // The application icon at the given size.
 HICON LoadAppIcon(int Size);
 
-// scroll.cpp
+// scrolling.cpp
 // Sets the scroll bars of Window for controls spanning Extent: shown only
 // when the client area is smaller, keeping the controls in view.
 void UpdateScrollBars(HWND Window, SIZE Extent);

@@ -1,12 +1,10 @@
 // The window manager's side of top-level windows: what it is told, the frame
-// it draws, where it puts a window and how the program places it, its pings,
-// and the keys it passes on to a new dialog. Grouped by the file that defines
-// them.
+// it draws, where it puts a window and how the program places it, its pings.
+// Grouped by the file that defines them.
 #pragma once
 
 #include <optional>
 
-#include "core/earlier_keys.h"
 #include "core/frame_placement.h"
 
 class Fl_Window;
@@ -104,28 +102,6 @@ private:
     bool settled = true;
     // The manager publishes no frames: the frame is measured.
     bool measured = false;
-};
-
-// earlier_keys.cpp
-// While it lives, the shown Dialog ignores the presses of keys that were
-// already down when it was made, and close requests while one of them is
-// still down: they were meant for the window before it (the rule is
-// core::EarlierKeys; this feeds it the X server's keyboard and events).
-class EarlierKeysFilter {
-public:
-    explicit EarlierKeysFilter(Fl_Window& Dialog);
-    ~EarlierKeysFilter();
-    EarlierKeysFilter(const EarlierKeysFilter&) = delete;
-    EarlierKeysFilter& operator=(const EarlierKeysFilter&) = delete;
-
-private:
-    static int Filter(void* Event, void* Data);
-    bool Drops(const void* Event);
-    Fl_Window& window;
-    EarlierKeysFilter* previous;
-    core::EarlierKeys rule;
-    bool detectableRepeat = false;
-    bool wasDetectable = false;
 };
 
 }  // namespace vcl::fltk

@@ -13,7 +13,7 @@
 
 #include <cstddef>
 
-#include "manager/window_manager.h"
+#include "fltk_backend.h"
 #include "x11/atoms.h"
 
 namespace vcl::fltk {

@@ -1,6 +1,6 @@
 // The message dialog's layout: dialog units from the font, the icon, the
 // wrapped text, the button row and its widths, and centring on the screen.
-#include "core/message_layout.h"
+#include "core/message_dialog_layout.h"
 
 #include <gtest/gtest.h>
 

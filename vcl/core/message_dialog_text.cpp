@@ -1,5 +1,5 @@
 // The message dialog's text layout and its clipboard form.
-#include "core/dialog_text.h"
+#include "core/message_dialog_text.h"
 
 #include <cstddef>
 

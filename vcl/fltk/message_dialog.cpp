@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "core/backend.h"
-#include "core/message_layout.h"
+#include "core/message_dialog_layout.h"
 #include "core/scaling.h"
 #include "fltk_backend.h"
 #include "manager/window_manager.h"

@@ -2,8 +2,8 @@
 #include "vcl/dialogs.h"
 
 #include "core/backend.h"
-#include "core/dialog_request.h"
-#include "core/dialog_text.h"
+#include "core/message_dialog_request.h"
+#include "core/message_dialog_text.h"
 
 namespace vcl::core {
 

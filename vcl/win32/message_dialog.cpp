@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/backend.h"
-#include "core/message_layout.h"
+#include "core/message_dialog_layout.h"
 #include "win32_backend.h"
 
 using namespace vcl::win32;

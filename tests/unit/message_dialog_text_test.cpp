@@ -1,5 +1,5 @@
 // The message dialog's line wrapping and the text that Ctrl+C copies.
-#include "core/dialog_text.h"
+#include "core/message_dialog_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The message dialog's layout in dialog units: a quarter of the average
 // character width across, an eighth of the line height down.
-#include "core/message_layout.h"
+#include "core/message_dialog_layout.h"
 
 #include <algorithm>
 
-#include "core/dialog_text.h"
+#include "core/message_dialog_text.h"
 #include "core/scaling.h"
 
 namespace vcl::core {
