@@ -16,6 +16,7 @@
 #include "fltk_backend.h"
 #include "posix/ending_signals.h"
 #include "vcl/forms.h"
+#include "x11/atoms.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ void OpenDisplay()
         const char* name = std::getenv("DISPLAY");
         throw Exception(std::string("cannot open the display \"") + (name ? name : "") + "\"");
     }
+    vcl::fltk::InternAtomsAhead(display);
     OpenWithoutComposeTable(display);
     vcl::fltk::SaveOnDisplayLoss();
     vcl::fltk::LoadFontRules();

@@ -24,4 +24,8 @@ struct KnownAtoms {
 
 const KnownAtoms& Atoms();
 
+// Interns, before the toolkit opens the display, the atoms it and the backend
+// will ask for, so that their questions cost no round trip to the server.
+void InternAtomsAhead(struct _XDisplay* Display);
+
 }  // namespace vcl::fltk
