@@ -26,9 +26,9 @@ bench_install() {
 
 BENCH_PACKAGES=(gcc g++ libc6-dev pkg-config make cmake ninja-build
     xvfb openbox xdotool x11-utils x11-apps tk yad zenity
-    libx11-dev libxdamage-dev libxfixes-dev libxres-dev libxtst-dev libfltk1.3-dev libfontconfig-dev libgtk-3-dev
+    libx11-dev libxdamage-dev libxfixes-dev libxres-dev libxtst-dev libxft-dev libfltk1.3-dev libfontconfig-dev libgtk-3-dev
     fonts-dejavu-core fonts-liberation fonts-urw-base35 fonts-comic-neue
-    valgrind strace python3-matplotlib python3-numpy)
+    valgrind strace xtrace python3-matplotlib python3-numpy)
 
 # The probe, the opener recorder and the peers.
 bench_build() {
@@ -37,6 +37,9 @@ bench_build() {
     gcc "${cf[@]}" -o "$B/probe" "$HERE/probe.c" -lXdamage -lXfixes -lXRes -lXtst -lX11
     gcc "${cf[@]}" -static -o "$B/bin/xdg-open" "$HERE/recorder.c"
     gcc "${cf[@]}" -o "$B/xlib_floor" "$HERE/peers/xlib_floor.c" -lX11
+    # shellcheck disable=SC2046
+    gcc "${cf[@]}" -o "$B/four_faces" "$HERE/peers/four_faces.c" $(pkg-config --cflags --libs xft fontconfig) -lX11
+    /usr/bin/python3 "$HERE/floor_scene.py" "$ROOT" >"$B/scene.tsv"
     # shellcheck disable=SC2046
     g++ "${cf[@]}" -std=c++17 $(fltk-config --cxxflags) -o "$B/fltk_bare" "$HERE/peers/fltk_bare.cxx" \
         $(fltk-config --ldflags) -pthread
@@ -121,6 +124,22 @@ bench_callgrind() {
     shift 2
     rm -f "$out"
     "$B/probe" -l "$label" -q 2000 -t 300 -- valgrind --tool=callgrind --callgrind-out-file="$out" "$@"
+}
+
+# bench_round_trips LABEL OUT COMMAND...: the probe's line for COMMAND run to its first painting
+# through xtrace (on the caller's DISPLAY), whose log goes to OUT, with round_trips= added: the
+# times the client waited for the server, counted as the replies that follow a request of its
+# (a batch of requests answered together counts once).
+bench_round_trips() {
+    local label=$1 out=$2 line n proxy
+    shift 2
+    rm -f "$out"
+    # xtrace's own display, above the numbers bench_xvfb takes
+    for ((proxy = 190; proxy < 290; proxy++)); do [[ -e "/tmp/.X11-unix/X$proxy" ]] || break; done
+    line=$("$B/probe" -l "$label" -q "$QUIET_MS" -t 60 -- xtrace -n -d "$DISPLAY" -D ":$proxy" -o "$out" "$@") || true
+    n=$(awk '/^[0-9]+:<:/ {asked = 1} /^[0-9]+:>:[0-9a-f]+:[0-9]+: Reply/ {if (asked) n++; asked = 0} END {print n + 0}' \
+        "$out" 2>/dev/null || echo 0)
+    echo "$line round_trips=$n"
 }
 
 callgrind_total() { awk '/^totals:/ {print $2; exit}' "$1" 2>/dev/null || true; }

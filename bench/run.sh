@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Start-up and memory benchmark of the launcher against its peers.
 #
-#   bench/run.sh            everything: install, build, rounds, idle, click, callgrind, lab, report
+#   bench/run.sh            everything: install, build, rounds, idle, click, callgrind, round trips,
+#                           the floor's text pixels, lab, report
 #
 # Settings (environment): ROUNDS (15), QUIET_MS (300), IDLE_S (10), CLICKS (10),
 # LAB=0 to leave out the start-up lab, CALLGRIND=0 to leave out the instruction counts,
@@ -39,10 +40,27 @@ else
 fi
 echo "$HAVE_LAUNCHER" >"$R/have_launcher"
 
+# The release build too (FLTK and the C++ runtime linked in), when it builds.
+RELEASE="$ROOT/build/release-linux/app/DivIrozovo"
+HAVE_RELEASE=0
+log "building the release launcher (cmake --preset release-linux)"
+if (cd "$ROOT" && cmake --preset release-linux && cmake --build --preset release-linux) >"$B/release-build.log" 2>&1 &&
+    [[ -x "$RELEASE" ]]; then
+    HAVE_RELEASE=1
+    mkdir -p "$B/release"
+    cp "$RELEASE" "$B/release/DivIrozovo"
+    rm -f "$B/release/DivIrozovo.INI"
+    RELEASE="$B/release/DivIrozovo"
+else
+    log "SKIPPING the release launcher: its build failed (log: bench/build/release-build.log)"
+fi
+
 TITLE='"The Two Pindles" by Tamswick'
 subject_cmd() { # sets CMD to the command line of subject $1
     case "$1" in
     floor) CMD=("$B/xlib_floor") ;;
+    faces) CMD=("$B/four_faces" "$ROOT/resources/fonts.conf" "$B/scene.tsv") ;;
+    release) CMD=("$RELEASE") ;;
     fltk) CMD=("$B/fltk_bare") ;;
     launcher) CMD=("$LAUNCHER") ;;
     xmessage) CMD=(xmessage -title "$TITLE" -buttons 'Open "Zorpwell",Open "Fumbleton",Info' '"THE FIRST TWO PINDLES"') ;;
@@ -55,8 +73,10 @@ subject_cmd() { # sets CMD to the command line of subject $1
     *) log "unknown subject $1"; return 1 ;;
     esac
 }
-SUBJECTS=(floor fltk xmessage tk yad zenity gtk3)
-((HAVE_LAUNCHER)) && SUBJECTS=(floor fltk launcher xmessage tk yad zenity gtk3)
+SUBJECTS=(floor faces fltk)
+((HAVE_LAUNCHER)) && SUBJECTS+=(launcher)
+((HAVE_RELEASE)) && SUBJECTS+=(release)
+SUBJECTS+=(xmessage tk yad zenity gtk3)
 
 bench_displays
 log "displays: no window manager $D_NONE, openbox $D_OB"
@@ -140,6 +160,29 @@ if [[ "${CALLGRIND:-1}" != 0 ]]; then
         echo "$line ir=$(callgrind_total "$out")" >>"$R/callgrind.txt"
     done
 fi
+
+# --- Round trips to the X server to the first painting (through xtrace, no window manager).
+: >"$R/roundtrips.txt"
+mkdir -p "$R/xtrace"
+for s in "${SUBJECTS[@]}"; do
+    log "round trips: $s"
+    subject_cmd "$s"
+    DISPLAY="$D_NONE" bench_round_trips "$s" "$R/xtrace/$s.txt" "${CMD[@]}" >>"$R/roundtrips.txt" 2>>"$R/stderr.txt" || true
+done
+
+# --- The four-face floor against the launchers: their windows' pixels where the floor drew text.
+: >"$R/text_pixels.txt"
+mkdir -p "$R/shots"
+DISPLAY="$D_NONE" "$B/probe" -l faces -x "$R/shots/faces.ppm" -- "$B/four_faces" "$ROOT/resources/fonts.conf" \
+    "$B/scene.tsv" >/dev/null 2>>"$R/stderr.txt" || true
+for s in launcher release; do
+    [[ "$s" == launcher ]] && ((!HAVE_LAUNCHER)) && continue
+    [[ "$s" == release ]] && ((!HAVE_RELEASE)) && continue
+    subject_cmd "$s"
+    DISPLAY="$D_NONE" "$B/probe" -l "$s" -x "$R/shots/$s.ppm" -- "${CMD[@]}" >/dev/null 2>>"$R/stderr.txt" || true
+    echo "label=$s $(/usr/bin/python3 "$HERE/compare_text.py" "$B/scene.tsv" "$R/shots/$s.ppm" "$R/shots/faces.ppm" |
+        head -n 1)" >>"$R/text_pixels.txt" || true
+done
 
 # --- Size of the Windows i686 release executable, when it has been built:
 # the release preset's (scripts/release.sh), else the mingw-i686 build's.
