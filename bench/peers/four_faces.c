@@ -4,7 +4,7 @@
  * for them the way FLTK does (family, weight, slant, pixel size), and places each text where the
  * launcher's layer places it. The scene comes from bench/floor_scene.py, which reads it out of
  * the program's sources; the button faces are filled so that the texts blend over the same
- * colour. Map, first Expose, draw, sync.
+ * colour. Fonts opened, then map, first Expose, draw, sync.
  *
  *   four_faces [-m] FONTS.CONF SCENE
  *     -m   ask weight "medium" for regular faces, as FLTK 1.3 does (default: regular)
@@ -147,8 +147,6 @@ int main(int argc, char** argv)
     if (!d) return 1;
     int s = DefaultScreen(d);
     Window w = XCreateSimpleWindow(d, RootWindow(d, s), 0, 0, win_w, win_h, 0, 0, win_rgb);
-    XSelectInput(d, w, ExposureMask);
-    XMapWindow(d, w);
     /* The launcher's font rules join the user's configuration, as the launcher adds them. */
     char* rules = realpath(argv[a], NULL); /* fontconfig takes a relative name as its own */
     if (!rules || !FcConfigParseAndLoad(FcConfigGetCurrent(), (const FcChar8*)rules, FcTrue)) {
@@ -162,6 +160,10 @@ int main(int argc, char** argv)
     XRenderColor rc = {0, 0, 0, 0xffff};
     XftColorAllocValue(d, DefaultVisual(d, s), DefaultColormap(d, s), &rc, &black);
     GC gc = XCreateGC(d, w, 0, NULL);
+    /* Mapped with its fonts open, as a toolkit shows a window it has laid out: the first damage
+     * the bench sees is then the painting, not a bare background long before it. */
+    XSelectInput(d, w, ExposureMask);
+    XMapWindow(d, w);
     for (XEvent e;;) {
         XNextEvent(d, &e);
         if (e.type == Expose && e.xexpose.count == 0) {
