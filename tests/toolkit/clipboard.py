@@ -15,9 +15,12 @@ class Clipboard:
         return self.server.run("xclip", "-o", "-selection", "clipboard", check=False).stdout
 
     def set_stale(self, text=b"stale"):
-        """Fills the clipboard with a marker (held by xclip until the next
-        copy), so an old copy cannot pass for a new one."""
-        holder = subprocess.Popen(["xclip", "-selection", "clipboard", "-i", "-loops", "1"],
+        """Fills the clipboard with a marker, so an old copy cannot pass for
+        a new one. xclip serves it to every reader (a screen reader may read
+        the clipboard too, and the wait below reads it) until the next copy
+        takes the clipboard over, or `stop`; it stays in the foreground so
+        that `stop` ends it."""
+        holder = subprocess.Popen(["xclip", "-selection", "clipboard", "-i", "-quiet"],
                                   env=self.server.environment(), stdin=subprocess.PIPE,
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         holder.stdin.write(text)

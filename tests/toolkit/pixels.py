@@ -11,13 +11,14 @@ from .waits import NotYet, wait_for
 def shot(window):
     """A picture of the window's client area (None when it cannot be taken:
     the window is gone, unmapped or partly off the screen)."""
-    client = window.client()
-    if client is None or client.width == 0:
-        return None
-    try:
-        image = window.x.get_image(0, 0, client.width, client.height, 2, 0xFFFFFFFF)
-    except Exception:
-        return None
+    with window.server.grabbed():
+        client = window.client()
+        if client is None or client.width == 0:
+            return None
+        try:
+            image = window.x.get_image(0, 0, client.width, client.height, 2, 0xFFFFFFFF)
+        except Exception:
+            return None
     return Image.frombytes("RGB", (client.width, client.height), image.data, "raw", "BGRX")
 
 

@@ -110,7 +110,13 @@ class Window:
         the window's ancestor just below the root, its border included, less
         the margins of it that are not opaque (weston's frame window holds
         an invisible shadow): NO_EXTENTS when the window was not
-        reparented, None when gone."""
+        reparented, None when gone. The tree, both geometries and the
+        frame's image are read with the server held: a frame redrawn or
+        resized between them would be measured by a picture of another."""
+        with self.server.grabbed():
+            return self._drawn_frame()
+
+    def _drawn_frame(self):
         try:
             top = self.x
             while True:
@@ -136,6 +142,10 @@ class Window:
     def extents(self):
         """The frame around the client area: `_NET_FRAME_EXTENTS` where the
         manager publishes them, else the frame it drew."""
+        with self.server.grabbed():
+            return self._extents()
+
+    def _extents(self):
         published = self.frame_extents()
         if published is not None or self.server.wm_publishes("_NET_FRAME_EXTENTS"):
             return published or NO_EXTENTS
@@ -144,21 +154,25 @@ class Window:
     # --- geometry -----------------------------------------------------------
 
     def client(self):
-        """The client area as a Rect in root coordinates (None when gone)."""
+        """The client area as a Rect in root coordinates (None when gone),
+        its size and place read in one state of the server."""
         try:
-            geometry = self.x.get_geometry()
-            origin = self.x.translate_coords(self.server.root, 0, 0)
+            with self.server.grabbed():
+                geometry = self.x.get_geometry()
+                origin = self.x.translate_coords(self.server.root, 0, 0)
         except _GONE:
             return None
         # translate_coords gives the root's origin in the window: negate it.
         return Rect(-origin.x, -origin.y, geometry.width, geometry.height)
 
     def outer(self):
-        """The frame as a Rect: the client area plus the extents."""
-        client = self.client()
-        if client is None:
-            return None
-        e = self.extents()
+        """The frame as a Rect: the client area plus the extents, both read
+        in one state of the server."""
+        with self.server.grabbed():
+            client = self.client()
+            if client is None:
+                return None
+            e = self.extents()
         return Rect(client.x - e.left, client.y - e.top,
                     client.width + e.left + e.right, client.height + e.top + e.bottom)
 
@@ -335,6 +349,10 @@ def _clear_margins(top, geometry, drawn):
         return NO_EXTENTS
     row = drawn.top + (geometry.height - drawn.top - drawn.bottom) // 2
     column = drawn.left + (geometry.width - drawn.left - drawn.right) // 2
+    # A client not inside its frame (the manager between two steps of a
+    # resize) has no middle lines to read the frame along.
+    if min(drawn) < 0 or not (0 <= row < geometry.height and 0 <= column < geometry.width):
+        return NO_EXTENTS
 
     def opaque(x, y):
         return image.data[(y * geometry.width + x) * 4 + 3] == 0xFF

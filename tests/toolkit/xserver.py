@@ -8,6 +8,7 @@ every new client wait) when its last client goes. A Wayland compositor's
 Xwayland is reached the same way, as an `XDisplay` (`toolkit.compositor`).
 """
 
+import contextlib
 import os
 import select
 import shutil
@@ -53,6 +54,25 @@ class XDisplay:
         self.display = Display(self.name)
         self.root = self.display.screen().root
         self._atoms = {}
+        self._grabs = 0
+
+    @contextlib.contextmanager
+    def grabbed(self):
+        """Holds the server for the requests made inside (on this
+        connection only: a client run meanwhile would wait for the end), so
+        that reads of one thing in several requests, a window's geometry and
+        its image, see it in one state. Nests."""
+        if self._grabs == 0:
+            self.display.grab_server()
+            self.display.sync()
+        self._grabs += 1
+        try:
+            yield
+        finally:
+            self._grabs -= 1
+            if self._grabs == 0:
+                self.display.ungrab_server()
+                self.display.sync()
 
     # --- atoms and properties ------------------------------------------------
 
