@@ -11,6 +11,7 @@ import os
 import pytest
 
 from toolkit.layout import INFO_TITLE, centre
+from toolkit.waits import wait_for
 from toolkit.windows import viewable_toplevels
 
 
@@ -56,7 +57,10 @@ def test_clicks_without_an_opener(display, launcher, user, store, scratch, kind,
     info = run.window(INFO_TITLE)
     info.close()
     run.wait_no_window(INFO_TITLE)
-    assert viewable_toplevels(display) == before, "the windows differ from those before the clicks"
+    # The manager takes the box's frame away after the box itself.
+    wait_for(lambda: viewable_toplevels(display) == before,
+             "the windows to be those before the clicks again",
+             explain=lambda: f"they are {viewable_toplevels(display)}, before {before}")
 
     window.close()
     run.expect_exit_zero("after a normal close")
