@@ -7,6 +7,13 @@ cd "$(dirname "$0")/.."
 
 scripts/deps.sh build gtest linux display pytest accessibility wm windows fuzz release store || exit 1
 
+# Every test skipped for want of something here (a tool, a kernel's
+# permission) adds a line "group: reason" to this file (tests/conftest.py,
+# tests/skip_log.cpp); the summary lists them.
+mkdir -p build
+export DIVIROZOVO_SKIP_LOG="$PWD/build/skipped-tests.txt"
+: >"$DIVIROZOVO_SKIP_LOG"
+
 passed=0
 failed=0
 suite() {
@@ -41,5 +48,10 @@ suite "unit tests under sanitizers" tests/sanitize.sh
 suite "fuzzers" tests/fuzz/run.sh
 suite "release archives" tests/release/run.sh
 
-echo "suites: $passed passed, $failed failed"
+skipped=$(sort -u "$DIVIROZOVO_SKIP_LOG" | wc -l)
+if [[ $skipped -gt 0 ]]; then
+    echo "=== skipped, with the reason:"
+    sort -u "$DIVIROZOVO_SKIP_LOG" | sed 's/^/  /'
+fi
+echo "suites: $passed passed, $failed failed, $skipped groups of tests skipped"
 [[ $failed -eq 0 ]]

@@ -47,6 +47,21 @@ def pytest_runtest_makereport(item, call):
     setattr(item, "failed_" + report.when, report.failed)
 
 
+def pytest_runtest_logreport(report):
+    """Adds a line "module: reason" for every skipped case to the file named
+    by DIVIROZOVO_SKIP_LOG, where scripts/test.sh gathers them for its
+    summary (the cases of a module skipped for one reason are one line
+    there)."""
+    log = os.environ.get("DIVIROZOVO_SKIP_LOG")
+    if not log or not report.skipped or hasattr(report, "wasxfail"):
+        return
+    longrepr = report.longrepr
+    reason = longrepr[2] if isinstance(longrepr, tuple) else str(longrepr)
+    reason = reason.removeprefix("Skipped: ").replace("\n", " ")
+    with open(log, "a") as file:
+        file.write(f"{report.nodeid.split('::')[0]}: {reason}\n")
+
+
 def pytest_sessionfinish(session, exitstatus):
     reporter = session.config.pluginmanager.get_plugin("terminalreporter")
     if reporter is None or exitstatus != 0:

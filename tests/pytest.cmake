@@ -28,14 +28,24 @@ if(NOT DIVIROZOVO_PYTHON)
 endif()
 
 # divirozovo_pytest(NAME MODULE [TIMEOUT seconds] [LABELS ...] [ARGS ...])
-# MODULE is relative to tests/; ARGS go to pytest (the fixtures' options).
+# MODULE is relative to tests/ (perhaps with ::CASE); ARGS go to pytest (the
+# fixtures' options). A module with the line "# ctest as root" (perhaps
+# followed by why), one that mounts a file system of its own or sets up files
+# of several users, runs through tests/as-root.sh --mount: as root, or for
+# an ordinary user as root of a user namespace.
 function(divirozovo_pytest name module)
     cmake_parse_arguments(PARSE_ARGV 2 arg "" "TIMEOUT" "LABELS;ARGS")
     if(NOT arg_TIMEOUT)
         set(arg_TIMEOUT 300)
     endif()
+    string(REGEX REPLACE "::.*" "" file "${module}")
+    file(STRINGS "${PROJECT_SOURCE_DIR}/tests/${file}" as_root REGEX "^# ctest as root" LIMIT_COUNT 1)
+    set(prefix)
+    if(as_root)
+        set(prefix "${PROJECT_SOURCE_DIR}/tests/as-root.sh" --mount)
+    endif()
     add_test(NAME ${name}
-             COMMAND "${DIVIROZOVO_PYTHON}" -m pytest -v "${module}" ${arg_ARGS}
+             COMMAND ${prefix} "${DIVIROZOVO_PYTHON}" -m pytest -v "${module}" ${arg_ARGS}
              WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}/tests")
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${arg_TIMEOUT}

@@ -11,6 +11,7 @@ from toolkit.accessibility import OTHER_SIGNALS
 from toolkit.layout import CAPTION, CONTROLS, ERROR_TITLE, INFO_TITLE, OPENS, info_message, \
     ini_position, message_box_clipboard
 from toolkit.orca import Orca, require_orca
+from toolkit.processes import NamespacesRefused
 
 ZORPWELL = CONTROLS["btnOpenZorpwell"].caption
 INFO = CONTROLS["btnInfo"].caption
@@ -38,7 +39,10 @@ def in_order(*expected):
 @pytest.fixture(scope="module")
 def orca(module_scratch, display, session_bus):
     require_orca()
-    reader = Orca(module_scratch, session_bus)
+    try:
+        reader = Orca(module_scratch, session_bus)
+    except NamespacesRefused as reason:
+        pytest.skip(f"Orca cannot run alone in a PID namespace: {reason}")
     yield reader
     reader.stop()
 

@@ -73,7 +73,9 @@ ROWS = [(fs, *case) for case in CASES for fs in case[1]]
 
 def require(tools):
     if os.getuid() != 0:
-        pytest.skip("mounting file systems needs root")
+        # A user namespace would not do: it gets no loop device, and its FUSE
+        # mounts serve no other user.
+        pytest.skip("mounting the sticks from loop devices, for several users, needs root")
     if not os.path.exists("/dev/fuse"):
         pytest.skip("no /dev/fuse: FUSE file systems cannot be mounted here")
     missing = [t for t in tools if not shutil.which(t)]

@@ -5,6 +5,7 @@ closing its window shows the error, it exits 0, and its settings file is as
 it was. Mounting needs root; where mounting is refused the test is skipped."""
 
 # ctest timeout: 180
+# ctest as root: it mounts its tmpfs
 
 import os
 import shutil

@@ -93,7 +93,10 @@ def uml_run(module_scratch, ini_driver, program):
     if not uml or not modules:
         pytest.skip("user-mode Linux is not installed (scripts/deps.sh store)")
     if os.getuid() != 0:
-        pytest.skip("the rows run as root inside user-mode Linux, on the host's folders")
+        # Root of a user namespace would not do: the host's folders would
+        # show user-mode Linux its files under other owners.
+        pytest.skip("the rows run as root inside user-mode Linux, on the host's folders: "
+                    "they need root")
     for tool in ("mkfs.vfat", "setpriv"):
         if not shutil.which(tool):
             pytest.skip(f"{tool} is not installed (scripts/deps.sh store)")

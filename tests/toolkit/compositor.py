@@ -3,7 +3,8 @@ desktop session of today does, alone in namespaces of its own.
 
 A compositor picks its Xwayland's display number itself (mutter from :0 to
 :49), and keeps its Wayland socket, session bus and lock files in the usual
-places. So it runs in its own mount, network and PID namespaces: /tmp is a
+places. So it runs in its own mount, network and PID namespaces (for an
+ordinary user inside a user namespace in which it is root): /tmp is a
 folder of the test's (`tmp/` in its folder, which also holds
 XDG_RUNTIME_DIR and HOME), abstract sockets are its own, and everything it
 starts ends with it. Its X display is reached from outside through a
@@ -24,6 +25,7 @@ import subprocess
 from Xlib.display import Display
 
 from .display_relay import DisplayRelay, read_cookie
+from .processes import user_namespace
 from .waits import NotYet, wait_for
 from .xserver import XDisplay
 
@@ -71,8 +73,10 @@ class Compositor:
     """`command` (a tuple, "{width}" and "{height}" replaced by `size`) run
     in namespaces of its own with `folder` as its room; `host_display` is
     the display number of an X server it draws on inside (weston's X11
-    backend), started first by the command itself. `as_user` runs it as that
-    uid (a compositor that refuses root). `server` is its X display."""
+    backend), started first by the command itself. `as_user` runs it, when
+    the test runs as root, as that uid (a compositor that refuses root); an
+    ordinary user's compositor runs as the user itself. `server` is its X
+    display."""
 
     def __init__(self, name, command, folder, size, env=None, as_user=None, host_display=None):
         self.name = name
@@ -83,10 +87,11 @@ class Compositor:
         self.relay = None
         self.server = None
         width, height = size
+        namespace = user_namespace()
         for path, mode in (("", 0o1777), (".X11-unix", 0o1777), ("run", 0o700), ("home", 0o755)):
             os.makedirs(os.path.join(self.inside, path), exist_ok=True)
             os.chmod(os.path.join(self.inside, path), mode)
-        if as_user is not None:
+        if as_user is not None and os.geteuid() == 0:
             for path, _dirs, files_here in os.walk(self.inside):
                 for entry in [path] + [os.path.join(path, name) for name in files_here]:
                     if os.path.basename(entry) != ".X11-unix" and entry != self.inside:
@@ -95,13 +100,18 @@ class Compositor:
         environment.update({"HOME": "/tmp/home", "XDG_RUNTIME_DIR": "/tmp/run"})
         environment.update(env or {})
         inner = [part.format(width=width, height=height) for part in command]
-        if as_user is not None:
+        if as_user is not None and os.geteuid() == 0:
             inner = ["setpriv", f"--reuid={as_user}", f"--regid={as_user}", "--clear-groups",
                      *inner]
+        elif as_user is not None:
+            # Root of the outer user namespace (which mounted /tmp) maps back
+            # to the user in a nested one.
+            inner = ["unshare", "--user", f"--map-user={os.getuid()}",
+                     f"--map-group={os.getgid()}", *inner]
         self.log = os.path.join(folder, f"{name}.log")
         with open(self.log, "wb") as log:
             self.process = subprocess.Popen(
-                ["unshare", "--mount", "--net", "--pid", "--fork", "--mount-proc",
+                ["unshare", *namespace, "--mount", "--net", "--pid", "--fork", "--mount-proc",
                  "--kill-child", "sh", "-c", _INSIDE, "sh", self.inside, *inner],
                 env=environment, stdin=subprocess.DEVNULL, stdout=log,
                 stderr=subprocess.STDOUT, start_new_session=True)

@@ -2,7 +2,7 @@
 session bus, what it says read back from its debug file.
 
 Orca runs in a PID namespace of its own (`unshare --pid --fork --mount-proc`,
-as root), so that it sees no other Orca on the machine (an Orca that finds one
+as an ordinary user inside a user namespace where it keeps its uid), so that it sees no other Orca on the machine (an Orca that finds one
 of its user's gives way) and everything it starts ends with it: ending the
 `unshare` that the test started kills the namespace. Its home, runtime and
 settings folders are the test's own, its desktop settings in memory. Speech
@@ -24,7 +24,7 @@ import threading
 import tty
 from pathlib import Path
 
-from .processes import end_group
+from .processes import end_group, user_namespace
 from .waits import WAIT_LIMIT, wait_for
 from .xserver import require
 
@@ -67,6 +67,7 @@ class Orca:
     """One Orca, started on `bus` (a `toolkit.accessibility.SessionBus`)."""
 
     def __init__(self, folder, bus):
+        namespace = user_namespace(as_root=False)
         self.folder = Path(folder)
         self.home = self.folder / "orca-home"
         self.prefs = self.home / "orca-prefs"
@@ -101,7 +102,7 @@ class Orca:
         if not os.path.ismount("/proc"):
             raise RuntimeError("/proc is not mounted: Orca's PID namespace needs it")
         self.process = subprocess.Popen(
-            ["unshare", "--pid", "--fork", "--mount-proc", "--propagation", "unchanged",
+            ["unshare", *namespace, "--pid", "--fork", "--mount-proc", "--propagation", "unchanged",
              "--kill-child",
              "orca", "-u", str(self.prefs), "--debug", f"--debug-file={self._debug.path}",
              "-d", "braille"],

@@ -1,5 +1,7 @@
-"""Processes seen through /proc: alive, children, process groups, their states."""
+"""Processes seen through /proc: alive, children, process groups, their
+states; and the namespaces an ordinary user may make for them."""
 
+import functools
 import os
 import signal
 import subprocess
@@ -88,3 +90,35 @@ def end_group(process):
     except subprocess.TimeoutExpired:
         os.killpg(process.pid, signal.SIGKILL)
         process.wait()
+
+
+class NamespacesRefused(RuntimeError):
+    """This kernel lets no ordinary user make a user namespace, which every
+    other namespace of an ordinary user's needs."""
+
+
+@functools.lru_cache(maxsize=None)
+def _user_namespace_refusal():
+    """Why `unshare --user` fails for this user, None when it works."""
+    try:
+        probe = subprocess.run(["unshare", "--user", "--map-root-user", "true"],
+                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE, timeout=WAIT_LIMIT)
+    except (OSError, subprocess.TimeoutExpired) as failure:
+        return str(failure)
+    return probe.stderr.decode(errors="replace").strip() or None if probe.returncode else None
+
+
+def user_namespace(as_root=True):
+    """What `unshare` is given besides the namespaces it makes: nothing for
+    root; for an ordinary user, a user namespace of the command's own, in
+    which it is root (`as_root`: it may mount) or keeps its own uid (the
+    command's clients and servers outside, a D-Bus bus, an X server, still
+    know it by that uid). Raises NamespacesRefused, saying why, where the
+    kernel allows no such namespace."""
+    if os.geteuid() == 0:
+        return ()
+    refusal = _user_namespace_refusal()
+    if refusal:
+        raise NamespacesRefused(f"an ordinary user cannot make namespaces here ({refusal})")
+    return ("--user", "--map-root-user" if as_root else "--map-current-user")

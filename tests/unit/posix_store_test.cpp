@@ -17,6 +17,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -168,6 +169,45 @@ int RunUnprivileged(const std::function<int()>& Body)
         return Body();
     });
 }
+
+// For a case that needs root's powers over several users' files: an
+// ordinary user runs the case again, alone, in this binary as root of a user
+// namespace (tests/as-root.sh). Its exit code (77: no such namespace here),
+// and what it printed.
+struct Rerun {
+    int Code;
+    std::string Output;
+};
+
+Rerun RerunAsRoot()
+{
+    char exe[PATH_MAX] = {};
+    if (::readlink("/proc/self/exe", exe, sizeof exe - 1) <= 0) return {98, "no /proc/self/exe"};
+    const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
+    const std::string command = std::string("'") + DIVIROZOVO_AS_ROOT + "' '" + exe +
+                                "' --gtest_filter=" + test.test_suite_name() + "." + test.name() +
+                                " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return {98, "cannot start " + command};
+    Rerun rerun{0, ""};
+    char chunk[4096];
+    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
+        rerun.Output.append(chunk, got);
+    const int status = ::pclose(pipe);
+    rerun.Code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return rerun;
+}
+
+// The body of a case that needs root: an ordinary user's run of it passes or
+// fails as its run as root of a user namespace does, or is skipped saying
+// why there is no such namespace.
+#define RUN_AS_ROOT_WHEN_NOT_ROOT()                                                   \
+    if (::geteuid() != 0) {                                                           \
+        const Rerun rerun = RerunAsRoot();                                            \
+        if (rerun.Code == 77) GTEST_SKIP() << rerun.Output;                           \
+        EXPECT_EQ(rerun.Code, 0) << "as root of a user namespace:\n" << rerun.Output; \
+        return;                                                                       \
+    }
 
 // Left, then Top, on one object, then released: one save of the program.
 void SavePosition(const std::string& Path, int Left, int Top)
@@ -519,7 +559,7 @@ TEST_F(Store, KeepsPermissionBits)
 
 TEST_F(Store, KeepsTheOwner)
 {
-    if (::geteuid() != 0) GTEST_SKIP() << "only root can save another user's file";
+    RUN_AS_ROOT_WHEN_NOT_ROOT();
     const std::string path = At("DivIrozovo.INI");
     WriteBytes(path, Canonical, 0644);
     ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0) << std::strerror(errno);
@@ -794,7 +834,7 @@ constexpr gid_t NoGroup = 65534;
 // as AfterSave says).
 TEST_F(Store, AsAnotherUser)
 {
-    if (::geteuid() != 0) GTEST_SKIP() << "only root can set up files of several users";
+    RUN_AS_ROOT_WHEN_NOT_ROOT();
     const std::string saved = "[Metrics]\r\nLeft=-5\r\nTop=7\r\n";
     const struct {
         std::string Name;
@@ -949,14 +989,16 @@ TEST_F(Store, AsAnotherUser)
 // Root saving a user's file keeps what the user set on it too.
 TEST_F(Store, RootKeepsTheUsersAttributes)
 {
-    if (::geteuid() != 0) GTEST_SKIP() << "only root can save another user's file";
+    RUN_AS_ROOT_WHEN_NOT_ROOT();
     const std::string path = At("DivIrozovo.INI");
     WriteBytes(path, Canonical, 0640);
     Own(path, Nobody, NoGroup);
     if (!SetAttribute(path, "user.origin", "typed by hand") ||
-        !SetAttribute(path, "trusted.mark", "1") ||
         !SetAttribute(path, "system.posix_acl_access", FileAcl))
         GTEST_SKIP() << "this file system keeps no such attributes";
+    // Only root outside any user namespace may set trusted.* attributes.
+    if (!SetAttribute(path, "trusted.mark", "1"))
+        GTEST_SKIP() << "trusted.mark cannot be set here: " << std::strerror(errno);
     const Snapshot before = Take(FDir);
     SavePosition(path, -5, 7);
     const Snapshot after = Take(FDir);
