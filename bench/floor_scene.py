@@ -1,5 +1,5 @@
 """Writes the four-face floor's scene (see bench/peers/four_faces.c) from the program's sources:
-the main window's layout (window/DivIrozovoMain.cpp), its colour (vcl/include/vcl/graphics.h)
+the main window's layout (window/DivIrozovoMain.cpp) and texts (resources/texts.tsv), its colour (vcl/include/vcl/graphics.h)
 and the Info glyph's width (resources/InfoGlyph.bmp), so that the floor draws what the launcher
 draws and no text is typed twice.
 
@@ -22,6 +22,8 @@ def c_string(s):
 
 def main(root):
     src = open(os.path.join(root, "window", "DivIrozovoMain.cpp")).read()
+    rows = open(os.path.join(root, "resources", "texts.tsv"), encoding="utf-8").read().splitlines()
+    texts = dict(row.split("\t", 1) for row in rows if row and not row.startswith("#"))
     graphics = open(os.path.join(root, "vcl", "include", "vcl", "graphics.h")).read()
     colours = {m[0]: "%02x%02x%02x" % tuple(int(x) for x in m[1:])
                for m in re.findall(r"constexpr TColor (\w+) = RGBColor\((\d+), (\d+), (\d+)\)", graphics)}
@@ -36,8 +38,8 @@ def main(root):
 
     for name, kind in re.findall(r"(\w+) = Add<(\w+)>\(\"\w+\"\)", src):
         left, top, width, height, caption = re.search(
-            r"Place\(" + name + r",\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+),\s*" + string + r"\)", src).groups()
-        caption = c_string(caption)
+            r"Place\(" + name + r",\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+),\s*Texts::(\w+)\)", src).groups()
+        caption = texts[caption]
         own = re.search(name + r"->Font = LabelFont\(" + string + r",\s*(-?\d+)", src)
         family, px = (c_string(own.group(1)), int(own.group(2))) if own else (form_font, form_height)
         bold = int(bool(re.search(name + r"->Font\.Style\.Bold = true", src)))

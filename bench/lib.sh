@@ -33,7 +33,12 @@ BENCH_PACKAGES=(gcc g++ libc6-dev pkg-config make cmake ninja-build
 # The probe, the opener recorder and the peers.
 bench_build() {
     mkdir -p "$B/bin"
-    local cf=(-O2 -Wall -Wextra)
+    # The window's texts of resources/texts.tsv as TEXT_<name> for the peers, and the
+    # first book of resources/books.tsv as FIRST_BOOK.
+    awk -F '\t' '!/^#/ && NF == 2 { t = $2; gsub(/"/, "\\\"", t); printf "#define TEXT_%s \"%s\"\n", $1, t }' \
+        "$HERE/../resources/texts.tsv" >"$B/texts.h"
+    awk -F '\t' '!/^#/ { printf "#define FIRST_BOOK \"%s\"\n", $1; exit }' "$HERE/../resources/books.tsv" >>"$B/texts.h"
+    local cf=(-O2 -Wall -Wextra -I"$B")
     gcc "${cf[@]}" -o "$B/probe" "$HERE/probe.c" -lXdamage -lXfixes -lXRes -lXtst -lX11
     gcc "${cf[@]}" -static -o "$B/bin/xdg-open" "$HERE/recorder.c"
     gcc "${cf[@]}" -o "$B/xlib_floor" "$HERE/peers/xlib_floor.c" -lX11

@@ -55,7 +55,14 @@ else
     log "SKIPPING the release launcher: its build failed (log: bench/build/release-build.log)"
 fi
 
-TITLE='"The Two Pindles" by Tamswick'
+# The window's texts, from resources/texts.tsv.
+text() { "$HERE/../scripts/text.sh" "$@"; }
+TITLE=$(text Caption)
+SERIES=$(text Label1)
+ZORPWELL=$(text btnOpenZorpwell)
+FUMBLETON=$(text btnOpenFumbleton)
+INFO=$(text btnInfo)
+FIRST_BOOK=$(awk -F '\t' '!/^#/ { print $1; exit }' "$HERE/../resources/books.tsv")
 subject_cmd() { # sets CMD to the command line of subject $1
     case "$1" in
     floor) CMD=("$B/xlib_floor") ;;
@@ -63,12 +70,12 @@ subject_cmd() { # sets CMD to the command line of subject $1
     release) CMD=("$RELEASE") ;;
     fltk) CMD=("$B/fltk_bare") ;;
     launcher) CMD=("$LAUNCHER") ;;
-    xmessage) CMD=(xmessage -title "$TITLE" -buttons 'Open "Zorpwell",Open "Fumbleton",Info' '"THE FIRST TWO PINDLES"') ;;
-    tk) CMD=(wish "$HERE/peers/tk_bare.tcl") ;;
-    yad) CMD=(yad --title="$TITLE" --text='"THE FIRST TWO PINDLES"' --button='Open "Zorpwell":0'
-        --button='Open "Fumbleton":1' --button=Info:2) ;;
-    zenity) CMD=(zenity --question --title="$TITLE" --text='"THE FIRST TWO PINDLES"'
-        --ok-label='Open "Zorpwell"' --cancel-label='Open "Fumbleton"' --extra-button=Info) ;;
+    xmessage) CMD=(xmessage -title "$TITLE" -buttons "$ZORPWELL,$FUMBLETON,$INFO" "$SERIES") ;;
+    tk) CMD=(wish "$HERE/peers/tk_bare.tcl" "$TITLE" "$SERIES" "$ZORPWELL" "$FUMBLETON" "$INFO" "$FIRST_BOOK") ;;
+    yad) CMD=(yad --title="$TITLE" --text="$SERIES" --button="$ZORPWELL:0"
+        --button="$FUMBLETON:1" --button="$INFO:2") ;;
+    zenity) CMD=(zenity --question --title="$TITLE" --text="$SERIES"
+        --ok-label="$ZORPWELL" --cancel-label="$FUMBLETON" --extra-button="$INFO") ;;
     gtk3) CMD=("$B/gtk3_bare") ;;
     *) log "unknown subject $1"; return 1 ;;
     esac

@@ -6,6 +6,7 @@
 #include "DivIrozovoConst.h"
 #include "WindowPlacement.h"
 #include "books.h"
+#include "texts.h"
 
 TfDivIrozovoMain* fDivIrozovoMain = nullptr;
 
@@ -38,10 +39,11 @@ void Place(TControl* Control, int Left, int Top, int Width, int Height, const ch
 
 }  // namespace
 
-// The window's layout, at 96 dots per inch, in the order the controls are created.
+// The window's layout, at 96 dots per inch, in the order the controls are
+// created; its texts are those of resources/texts.tsv.
 TfDivIrozovoMain::TfDivIrozovoMain()
 {
-    Caption = "\"The Two Pindles\" by Tamswick";
+    Caption = Texts::Caption;
     SetBounds(312, 273, 386, 190);
     Color = clCream;
     Font.Name = "MS Sans Serif";
@@ -51,7 +53,7 @@ TfDivIrozovoMain::TfDivIrozovoMain()
     OnDestroy = Bind(this, &TfDivIrozovoMain::FormDestroy);
 
     lblemailAuthor = Add<TLabel>("lblemailAuthor");
-    Place(lblemailAuthor, 143, 123, 92, 13, "email the author");
+    Place(lblemailAuthor, 143, 123, 92, 13, Texts::lblemailAuthor);
     lblemailAuthor->Font = LabelFont("MS Sans Serif", -11, TFontCharset::Default);
     lblemailAuthor->Font.Color = clBlack;
     lblemailAuthor->Font.Style.Bold = true;
@@ -59,32 +61,32 @@ TfDivIrozovoMain::TfDivIrozovoMain()
     lblemailAuthor->OnClick = Bind(this, &TfDivIrozovoMain::lblemailAuthorClick);
 
     btnOpenZorpwell = Add<TBitBtn>("btnOpenZorpwell");
-    Place(btnOpenZorpwell, 49, 38, 280, 25, "Open \"Zorpwell\"");
+    Place(btnOpenZorpwell, 49, 38, 280, 25, Texts::btnOpenZorpwell);
     btnOpenZorpwell->TabOrder = 0;
     btnOpenZorpwell->OnClick = Bind(this, &TfDivIrozovoMain::btnOpenZorpwellClick);
 
     btnInfo = Add<TBitBtn>("btnInfo");
-    Place(btnInfo, 290, 116, 75, 25, "Info");
+    Place(btnInfo, 290, 116, 75, 25, Texts::btnInfo);
     btnInfo->Glyph = "INFOGLYPH";
     btnInfo->NumGlyphs = 2;
     btnInfo->TabOrder = 1;
     btnInfo->OnClick = Bind(this, &TfDivIrozovoMain::btnInfoClick);
 
     Label1 = Add<TLabel>("Label1");
-    Place(Label1, 48, 7, 283, 26, "\"THE FIRST TWO PINDLES\"");
+    Place(Label1, 48, 7, 283, 26, Texts::Label1);
     Label1->Font = LabelFont("Book Antiqua", -21, TFontCharset::Ansi);
 
     btnOpenFumbleton = Add<TBitBtn>("btnOpenFumbleton");
-    Place(btnOpenFumbleton, 49, 78, 280, 25, "Open \"Fumbleton\"");
+    Place(btnOpenFumbleton, 49, 78, 280, 25, Texts::btnOpenFumbleton);
     btnOpenFumbleton->TabOrder = 2;
     btnOpenFumbleton->OnClick = Bind(this, &TfDivIrozovoMain::btnOpenFumbletonClick);
 
     Label2 = Add<TLabel>("Label2");
-    Place(Label2, 6, 81, 42, 18, "New-->");
+    Place(Label2, 6, 81, 42, 18, Texts::Label2);
     Label2->Font = LabelFont("Comic Sans MS", -13, TFontCharset::Ansi);
 
     Label3 = Add<TLabel>("Label3");
-    Place(Label3, 330, 81, 42, 18, "<--New");
+    Place(Label3, 330, 81, 42, 18, Texts::Label3);
     Label3->Font = LabelFont("Comic Sans MS", -13, TFontCharset::Ansi);
 
     ActiveControl = btnOpenZorpwell;

@@ -36,6 +36,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include "texts.h" /* resources/texts.tsv, made by bench/lib.sh */
 
 extern char** environ;
 
@@ -77,7 +78,7 @@ void open_book(Fl_Widget*, void*)
 {
     std::printf("button Open Zorpwell\n");
     std::fflush(stdout);
-    char a0[] = "xdg-open", a1[] = "ZorpwellPindle.pdf";
+    char a0[] = "xdg-open", a1[] = FIRST_BOOK;
     char* argv[] = {a0, a1, nullptr};
     pid_t pid;
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) == 0)
@@ -241,18 +242,18 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
 
-    LabWindow win(386, 190, "\"The Two Pindles\" by Tamswick");
+    LabWindow win(386, 190, TEXT_Caption);
     win.color(fl_rgb_color(255, 251, 240));
     win.callback(close_cb);
-    Fl_Box title(48, 7, 283, 26, "\"THE FIRST TWO PINDLES\"");
-    Fl_Button b1(49, 38, 280, 25, "Open \"Zorpwell\"");
-    Fl_Button b2(49, 78, 280, 25, "Open \"Fumbleton\"");
-    Fl_Button b3(290, 116, 75, 25, "Info");
+    Fl_Box title(48, 7, 283, 26, TEXT_Label1);
+    Fl_Button b1(49, 38, 280, 25, TEXT_btnOpenZorpwell);
+    Fl_Button b2(49, 78, 280, 25, TEXT_btnOpenFumbleton);
+    Fl_Button b3(290, 116, 75, 25, TEXT_btnInfo);
     b1.callback(open_book);
     b2.callback(report);
     b3.callback(report);
-    Fl_Box link(143, 123, 92, 13, "email the author");
-    Fl_Box left(6, 81, 42, 18, "New-->");
+    Fl_Box link(143, 123, 92, 13, TEXT_lblemailAuthor);
+    Fl_Box left(6, 81, 42, 18, TEXT_Label2);
     if (has(flags, "fonts")) {
         Fl::set_font(FL_FREE_FONT, " Book Antiqua");
         Fl::set_font(FL_FREE_FONT + 1, " Arial");

@@ -7,11 +7,12 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
+#include "texts.h" /* resources/texts.tsv, made by bench/lib.sh */
 extern char** environ;
 
 static void open_book(Fl_Widget*, void*)
 {
-    char a0[] = "xdg-open", a1[] = "ZorpwellPindle.pdf";
+    char a0[] = "xdg-open", a1[] = FIRST_BOOK;
     char* argv[] = {a0, a1, nullptr};
     pid_t pid;
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) == 0)
@@ -20,12 +21,12 @@ static void open_book(Fl_Widget*, void*)
 
 int main(int argc, char** argv)
 {
-    Fl_Window win(386, 190, "\"The Two Pindles\" by Tamswick");
+    Fl_Window win(386, 190, TEXT_Caption);
     win.color(fl_rgb_color(255, 251, 240));
-    Fl_Box title(48, 7, 283, 26, "\"THE FIRST TWO PINDLES\"");
-    Fl_Button b1(49, 38, 280, 25, "Open \"Zorpwell\"");
-    Fl_Button b2(49, 78, 280, 25, "Open \"Fumbleton\"");
-    Fl_Button b3(290, 116, 75, 25, "Info");
+    Fl_Box title(48, 7, 283, 26, TEXT_Label1);
+    Fl_Button b1(49, 38, 280, 25, TEXT_btnOpenZorpwell);
+    Fl_Button b2(49, 78, 280, 25, TEXT_btnOpenFumbleton);
+    Fl_Button b3(290, 116, 75, 25, TEXT_btnInfo);
     b1.callback(open_book);
     win.end();
     win.show(argc, argv);

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "DivIrozovoMain.h"
+#include "books.h"
 #include "headless.h"
+#include "texts.h"
 
 namespace {
 
@@ -239,8 +241,8 @@ TEST_F(MainWindow, TheBooksAndTheMailLinkGoToTheShell)
     form.btnOpenZorpwell->Click();
     form.btnOpenFumbleton->Click();
     form.lblemailAuthor->Click();
-    const std::vector<std::string> expected{"ZorpwellPindle.pdf", "FumbletonPindle.pdf",
-                                            "mailto:tamswick@pindle-books.example"};
+    const std::vector<std::string> expected{BookFiles[0], BookFiles[1],
+                                            std::string("mailto:") + Texts::AuthorMailAddress};
     EXPECT_EQ(TheDesktop().ShellRequests, expected);
     EXPECT_TRUE(TheDesktop().MessageBoxes.empty());
 }

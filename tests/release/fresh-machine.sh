@@ -76,8 +76,8 @@ echo "=== the program, started from its folder inside the root"
 fresh_root_run "$root" --bind /tmp/.X11-unix:/tmp/.X11-unix -- env -i PATH=/usr/local/bin:/usr/bin:/bin HOME=/home/reader DISPLAY="$DISPLAY" \
     sh -c "cd /home/reader/$folder && exec ./DivIrozovo" >"$work/program.log" 2>&1 &
 program=$!
-window=$(timeout 60 xdotool search --sync --onlyvisible --limit 1 --name '^"The Two Pindles" by Tamswick$') ||
-    { cat "$work/program.log"; fail "no window"; }
+window=$(timeout 60 xdotool search --sync --onlyvisible --limit 1 --name "$(scripts/text.sh --title Caption)") ||
+    { cat "$work/program.log"; fail "no window titled $(scripts/text.sh Caption) within 60 s"; }
 echo "ok: the window appears"
 wait_until "the window's frame" sh -c "xprop -id $window _NET_FRAME_EXTENTS | grep -q ="
 xdotool mousemove --window "$window" 189 50 click 1
@@ -87,6 +87,7 @@ first_book=$(grep -v '^#' resources/books.tsv | head -n 1 | cut -f1)
     fail "the request was: $(cat "$root/home/reader/opener.log")"
 echo "ok: a click opens the first book through xdg-open"
 wmctrl -i -c "$window"
+wait_until "the program to end after its window was closed" sh -c "! kill -0 $program 2>/dev/null"
 wait "$program" || fail "the program ended with $?: $(cat "$work/program.log")"
 program=
 [[ -s "$root/home/reader/$folder/DivIrozovo.INI" ]] || fail "no settings file beside the program"

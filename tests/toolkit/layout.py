@@ -1,6 +1,7 @@
 """What the program shows, in one place: its texts, read from the project's
-resource files, and its window's layout table (client coordinates at 96
-dots per inch, as the form declares them).
+resource files (resources/texts.tsv, the Info texts), and its window's
+layout table (client coordinates at 96 dots per inch, as the form declares
+them).
 
 Tests take click points, probe points and expected texts from here instead
 of retyping them.
@@ -13,10 +14,20 @@ from toolkit.books import BOOKS
 
 RESOURCES = Path(__file__).resolve().parents[2] / "resources"
 
-CAPTION = '"The Two Pindles" by Tamswick'
+
+def _texts():
+    """resources/texts.tsv: the main window's texts by name."""
+    rows = (RESOURCES / "texts.tsv").read_text(encoding="utf-8").splitlines()
+    return dict(row.split("\t", 1) for row in rows if row and not row.startswith("#"))
+
+
+TEXTS = _texts()
+CAPTION = TEXTS["Caption"]
+# The layer's: a message box's title, and the error box's (the executable's
+# name, its first letter alone upper-case).
 INFO_TITLE = "Information"
 ERROR_TITLE = "Divirozovo"
-AUTHOR_MAIL = "tamswick@pindle-books.example"
+AUTHOR_MAIL = TEXTS["AuthorMailAddress"]
 
 # The form's background and the buttons' faces, as RRGGBB.
 CREAM = "FFFBF0"
@@ -24,15 +35,15 @@ BUTTON_FACE = "C0C0C0"
 
 Control = namedtuple("Control", "x y width height caption")
 
-# The main window's controls (client coordinates, 96 dpi).
+# The main window's controls (client coordinates, 96 dpi) and their texts.
 CONTROLS = {
-    "lblemailAuthor": Control(143, 123, 92, 13, "email the author"),
-    "btnOpenZorpwell": Control(49, 38, 280, 25, 'Open "Zorpwell"'),
-    "btnInfo": Control(290, 116, 75, 25, "Info"),
-    "Label1": Control(48, 7, 283, 26, '"THE FIRST TWO PINDLES"'),
-    "btnOpenFumbleton": Control(49, 78, 280, 25, 'Open "Fumbleton"'),
-    "Label2": Control(6, 81, 42, 18, "New-->"),
-    "Label3": Control(330, 81, 42, 18, "<--New"),
+    "lblemailAuthor": Control(143, 123, 92, 13, TEXTS["lblemailAuthor"]),
+    "btnOpenZorpwell": Control(49, 38, 280, 25, TEXTS["btnOpenZorpwell"]),
+    "btnInfo": Control(290, 116, 75, 25, TEXTS["btnInfo"]),
+    "Label1": Control(48, 7, 283, 26, TEXTS["Label1"]),
+    "btnOpenFumbleton": Control(49, 78, 280, 25, TEXTS["btnOpenFumbleton"]),
+    "Label2": Control(6, 81, 42, 18, TEXTS["Label2"]),
+    "Label3": Control(330, 81, 42, 18, TEXTS["Label3"]),
 }
 
 # The labels' own fonts: face, height in pixels at 96 dpi, bold, and whether
