@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the named groups need, only those that are
-# missing. Usage: scripts/deps.sh GROUP...   (build gtest linux atk probe screen display pytest accessibility wm windows fuzz open release fresh store)
+# missing. Usage: scripts/deps.sh GROUP...   (build gtest fonts linux atk probe screen display pytest accessibility wm windows fuzz open release fresh store)
 # A group's word @NAME stands for every package of the group NAME, so that a
 # package is named in one group only.
 # As root it runs apt-get; otherwise through sudo; with neither it names the
@@ -11,7 +11,10 @@ declare -A groups=(
     [build]="cmake ninja-build g++ pkg-config"
     # The unit tests' framework.
     [gtest]="googletest libgtest-dev"
-    [linux]="libfltk1.3-dev libx11-dev libxft-dev libfontconfig-dev fonts-liberation fonts-urw-base35 fonts-comic-neue"
+    # Fonts of the metrics of the design's Arial, Book Antiqua and Comic Sans
+    # MS, which fontconfig puts in their place.
+    [fonts]="fonts-liberation fonts-urw-base35 fonts-comic-neue"
+    [linux]="libfltk1.3-dev libx11-dev libxft-dev libfontconfig-dev @fonts"
     # xdpyinfo, to tell whether a display is there.
     [probe]="x11-utils"
     # Pictures converted and compared (the screenshot, the menu icon).
@@ -37,7 +40,9 @@ declare -A groups=(
     # process needs (the shared user data page at 0x7ffe0000 among them) free
     # before anything else is mapped; without it a start now and then fails
     # with "failed to map the shared user data" (Debian only suggests it).
-    [windows]="g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 wine wine64 wine64-preloader"
+    # The fonts: Wine draws the form with them too, and the tests of the
+    # Windows build measure its text.
+    [windows]="g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 wine wine64 wine64-preloader @fonts"
     [fuzz]="clang libclang-rt-14-dev"
     [open]="xdg-utils"
     [release]="libxrender-dev libxcursor-dev libxfixes-dev libxext-dev libxinerama-dev fonts-liberation2 @images desktop-file-utils fakeroot zip unzip git"

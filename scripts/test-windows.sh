@@ -5,6 +5,7 @@
 # i686 release executable, which cannot run here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/deps.sh build gtest windows pytest display
 
 for preset in mingw-x64 mingw-i686; do
     echo "=== configure and build $preset"

@@ -8,6 +8,7 @@ seconds=${1:-20}
 root=$(cd "$(dirname "$0")/../.." && pwd)
 out="$root/build/fuzz"
 cd "$root"
+scripts/deps.sh build linux fuzz
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 
