@@ -40,7 +40,8 @@ declare -A groups=(
     # before anything else is mapped; without it a start now and then fails
     # with "failed to map the shared user data" (Debian only suggests it).
     [windows]="g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 wine wine64 wine64-preloader"
-    [fuzz]="clang libclang-rt-14-dev"
+    # The sanitizers' and libFuzzer's run-time of the default clang.
+    [fuzz]="clang libclang-rt-dev"
     [open]="xdg-utils"
     [release]="libxrender-dev libxcursor-dev libxfixes-dev libxext-dev libxinerama-dev fonts-liberation2 @images desktop-file-utils fakeroot zip unzip git"
     # Fresh roots of Debian and Ubuntu (tests/fresh/root.sh): Ubuntu's archive key.
