@@ -16,7 +16,7 @@ import os
 import sys
 
 import pyatspi
-from gi.repository import GLib
+from gi.repository import Atspi, GLib
 
 WAIT_LIMIT = float(os.environ.get("DIVIROZOVO_WAIT_LIMIT", "60"))
 
@@ -34,9 +34,16 @@ def application(name, pid):
     return None
 
 
+def role_of(node):
+    """The node's role by its enum, not by the name the library gives it:
+    at-spi2-core 2.56 renamed some ("push button" is "button" there). Named
+    as the enum is, words apart ("push button")."""
+    return Atspi.Role(int(node.getRole())).value_nick.replace("-", " ")
+
+
 def describe(node):
     entry = {
-        "role": node.getRoleName(),
+        "role": role_of(node),
         "name": node.name,
         "states": sorted(pyatspi.stateToString(s) for s in node.getState().getStates()),
         "actions": [],
@@ -89,7 +96,7 @@ def listen(app_name, pid, event_type):
                 return
             source = event.source
             print(json.dumps({"type": event.type, "source": source.name,
-                              "role": source.getRoleName(), "detail1": event.detail1}),
+                              "role": role_of(source), "detail1": event.detail1}),
                   flush=True)
         except Exception as error:  # a source gone meanwhile
             print(json.dumps({"type": event.type, "error": str(error)}), flush=True)
