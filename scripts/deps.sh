@@ -33,8 +33,9 @@ declare -A groups=(
     # The other window managers the real-window tests run under (xfwm4 and
     # mutter on a session bus; xfwm4 reads its settings from xfconfd), and the
     # Wayland compositors with their Xwayland (KWin draws no frame without
-    # its Breeze decoration).
-    [wm]="fluxbox fvwm twm icewm metacity xfwm4 xfconf mutter @bus kwin-x11 jwm wmaker marco mate-settings-daemon-common awesome ctwm i3-wm xwayland kwin-wayland kwin-style-breeze weston sway"
+    # its Breeze decoration; KWin 6 leaves its shortcuts, Alt+F4 among them,
+    # to kglobalacceld, which KWin 5 has inside).
+    [wm]="fluxbox fvwm twm icewm metacity xfwm4 xfconf mutter @bus kwin-x11 kglobalacceld jwm wmaker marco mate-settings-daemon-common awesome ctwm i3-wm xwayland kwin-wayland kwin-style-breeze weston sway"
     # Wine with its preloader, which keeps the address ranges a Windows
     # process needs (the shared user data page at 0x7ffe0000 among them) free
     # before anything else is mapped; without it a start now and then fails
@@ -99,6 +100,15 @@ installable() {
         fi
     done
 }
+
+# With package lists at hand, what they lack is left out before anything
+# else, so that a package this release has not (kglobalacceld on Debian 12)
+# asks for no update and no sudo at every run. A machine without lists
+# (a fresh one) has them fetched first.
+if compgen -G "/var/lib/apt/lists/*_Packages*" >/dev/null; then
+    mapfile -t missing < <(installable "${missing[@]}")
+    [[ ${#missing[@]} -eq 0 ]] && exit 0
+fi
 
 as_root=()
 if [[ $(id -u) -ne 0 ]]; then
