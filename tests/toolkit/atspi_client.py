@@ -34,11 +34,22 @@ def application(name, pid):
     return None
 
 
+def _enum(*names):
+    """The Atspi.Role member of the first of `names` this library has."""
+    return next(getattr(Atspi.Role, name) for name in names if hasattr(Atspi.Role, name))
+
+
+# Roles the library has renamed, by their enum's value, with the name the
+# tests know them by: at-spi2-core 2.56 calls the push button "button", its
+# enum member included.
+RENAMED = {int(_enum("PUSH_BUTTON", "BUTTON")): "push button"}
+
+
 def role_of(node):
-    """The node's role by its enum, not by the name the library gives it:
-    at-spi2-core 2.56 renamed some ("push button" is "button" there). Named
-    as the enum is, words apart ("push button")."""
-    return Atspi.Role(int(node.getRole())).value_nick.replace("-", " ")
+    """The node's role by its enum's value, not by the name the library
+    gives it; named as the enum is, words apart ("label")."""
+    role = int(node.getRole())
+    return RENAMED.get(role) or Atspi.Role(role).value_nick.replace("-", " ")
 
 
 def describe(node):
