@@ -31,36 +31,67 @@ install(PROGRAMS "${CMAKE_CURRENT_LIST_DIR}/start.sh" "${CMAKE_CURRENT_LIST_DIR}
                  "${CMAKE_CURRENT_LIST_DIR}/remove-from-menu.sh"
         DESTINATION "${folder}")
 
-# The fonts the window asks for through resources/fonts.conf (package|folder|
-# files|licence name), each with the
+# The fonts the window asks for through resources/fonts.conf, each with the
 # licence it is handed on under (Debian's copyright file of its package,
-# which holds the licence's full text).
+# which holds the licence's full text). Each entry: licence name | files |
+# text its licence must hold (or none) | the packages that may hold the
+# files, each package:folder, first choice first. Liberation's second series
+# (under the SIL licence) is the one the window was laid out with: Debian 12
+# has it as fonts-liberation2 beside the first series in fonts-liberation;
+# Debian 13 and Ubuntu 24.04 have only the second, in fonts-liberation.
 set(DIVIROZOVO_FONT_ROOT "/usr/share/fonts" CACHE PATH "Where the design's fonts are installed")
 set(DIVIROZOVO_LICENCE_ROOT "/usr/share/doc" CACHE PATH "Where the font packages' copyright files are")
 set(fonts
-    "fonts-liberation2|truetype/liberation2|LiberationSans-Regular.ttf,LiberationSans-Bold.ttf|Liberation"
-    "fonts-urw-base35|opentype/urw-base35|P052-Roman.otf|URW-base35"
-    "fonts-comic-neue|opentype/comic-neue|ComicNeue-Regular.otf|ComicNeue")
+    "Liberation|LiberationSans-Regular.ttf,LiberationSans-Bold.ttf|SIL Open Font License|\
+fonts-liberation2:truetype/liberation2,fonts-liberation:truetype/liberation"
+    "URW-base35|P052-Roman.otf||fonts-urw-base35:opentype/urw-base35"
+    "ComicNeue|ComicNeue-Regular.otf||fonts-comic-neue:opentype/comic-neue")
 foreach(entry IN LISTS fonts)
     string(REPLACE "|" ";" parts "${entry}")
-    list(GET parts 0 package)
-    list(GET parts 1 subfolder)
-    list(GET parts 2 files)
-    list(GET parts 3 name)
+    list(GET parts 0 name)
+    list(GET parts 1 files)
+    list(GET parts 2 licence_text)
+    list(GET parts 3 candidates)
     string(REPLACE "," ";" files "${files}")
-    foreach(file IN LISTS files)
-        set(path "${DIVIROZOVO_FONT_ROOT}/${subfolder}/${file}")
-        if(NOT EXISTS "${path}")
-            message(FATAL_ERROR "The release's fonts need ${path} (Debian package ${package}; "
-                                "scripts/deps.sh release installs it).")
+    string(REPLACE "," ";" candidates "${candidates}")
+    set(found "")
+    set(looked "")
+    foreach(candidate IN LISTS candidates)
+        string(REPLACE ":" ";" candidate "${candidate}")
+        list(GET candidate 0 package)
+        list(GET candidate 1 subfolder)
+        set(licence "${DIVIROZOVO_LICENCE_ROOT}/${package}/copyright")
+        list(APPEND looked "${DIVIROZOVO_FONT_ROOT}/${subfolder} (Debian package ${package})")
+        set(complete TRUE)
+        foreach(file IN LISTS files)
+            if(NOT EXISTS "${DIVIROZOVO_FONT_ROOT}/${subfolder}/${file}")
+                set(complete FALSE)
+            endif()
+        endforeach()
+        if(NOT complete OR NOT EXISTS "${licence}")
+            continue()
         endif()
-        install(FILES "${path}" DESTINATION "${folder}/fonts")
+        if(licence_text)
+            file(STRINGS "${licence}" matching REGEX "${licence_text}" LIMIT_COUNT 1)
+            if(NOT matching)
+                continue()
+            endif()
+        endif()
+        set(found "${DIVIROZOVO_FONT_ROOT}/${subfolder}")
+        break()
     endforeach()
-    set(licence "${DIVIROZOVO_LICENCE_ROOT}/${package}/copyright")
-    if(NOT EXISTS "${licence}")
-        message(FATAL_ERROR "The release needs the licence of its fonts: ${licence} "
-                            "(Debian package ${package}).")
+    if(NOT found)
+        string(REPLACE ";" ", " files "${files}")
+        string(REPLACE ";" " or " looked "${looked}")
+        if(licence_text)
+            set(licence_text " under the ${licence_text}")
+        endif()
+        message(FATAL_ERROR "The release's fonts need ${files}${licence_text}, with their package's "
+                            "copyright file, in ${looked}; scripts/deps.sh release installs them.")
     endif()
+    foreach(file IN LISTS files)
+        install(FILES "${found}/${file}" DESTINATION "${folder}/fonts")
+    endforeach()
     install(FILES "${licence}" DESTINATION "${folder}/fonts" RENAME "LICENSE-${name}.txt")
 endforeach()
 

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# The newcomer's path, as CI walks it: a fresh Debian 12 minbase root
-# (tests/fresh/root.sh), a clone of this repository's commit in it, and the
+# The newcomer's path, as CI walks it: a fresh minbase root (tests/fresh/root.sh;
+# Debian 12 unless told), a clone of this repository's commit in it, and the
 # README's two commands run inside it as a newcomer types them:
 # scripts/launch.sh first (no display there: it must run on a virtual one and
 # save its screenshot), then scripts/test.sh. Either failing fails this.
 #
 # Needs root (debootstrap, namespaces, chroot) and Debian's package archive.
-# Usage: sudo tests/fresh/newcomer.sh [--test-only] [--archive] [COMMIT]     (default HEAD)
+# Usage: sudo tests/fresh/newcomer.sh [--suite SUITE] [--test-only | --launch-only] [--archive] [COMMIT]
+#                                                                            (default HEAD)
+#   --suite SUITE the distribution's suite (bookworm, trixie, noble...; default bookworm)
 #   --test-only   test.sh alone, as the first command in the root
+#   --launch-only launch.sh alone
 #   --archive     the commit as a downloaded archive of it (git archive: no .git,
 #                 every file with the commit's time) instead of a clone
 #   KEEP_ROOT=1 keeps the root's folder for a look afterwards.
@@ -15,10 +18,14 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 repo=$(pwd -P)
 launch=1
+test=1
 archive=0
+suite=bookworm
 while [[ ${1:-} == --* ]]; do
     case $1 in
+        --suite) suite=${2:?--suite needs a suite}; shift ;;
         --test-only) launch=0 ;;
+        --launch-only) test=0 ;;
         --archive) archive=1 ;;
         *) echo "newcomer.sh: unknown option $1" >&2; exit 2 ;;
     esac
@@ -59,7 +66,7 @@ inside() {
         ${CI:+CI=$CI} /bin/bash -c "cd /root/DivIrozovo && $1"
 }
 
-step "a fresh Debian 12 minbase root" fresh_root_create "$root" bookworm
+step "a fresh $suite minbase root" fresh_root_create "$root" "$suite"
 sources=$root/root/DivIrozovo
 if ((archive)); then
     mkdir -p "$sources"
@@ -75,4 +82,6 @@ if ((launch)); then
     [[ -s $sources/build/launcher-screenshot.png ]] ||
         { echo "newcomer.sh: launch.sh saved no screenshot" >&2; exit 1; }
 fi
-step "./scripts/test.sh" inside ./scripts/test.sh
+if ((test)); then
+    step "./scripts/test.sh" inside ./scripts/test.sh
+fi

@@ -60,7 +60,10 @@ def form_as_expected(picture):
             return f"client pixel {x},{y} ({what}) is #{got}, expected cream #{CREAM}"
         if not cream and got == CREAM:
             return f"client pixel {x},{y} ({what}) is cream, expected a control there"
+    # Sub-pixel rendering inks a pixel past a glyph's edge: still its text.
+    across, down = pixels.subpixel_spread()
     for region, (x0, y0, x1, y1), what in LABELS:
+        x0, y0, x1, y1 = x0 - across, y0 - down, x1 + across, y1 + down
         bx0, by0, bx1, by1, n = pixels.ink_box(picture, region)
         if n <= 20:
             return f"{what}: no text drawn in {region}"

@@ -19,6 +19,8 @@ from pathlib import Path
 
 import pytest
 
+from toolkit import packages
+
 OLD = b"[Metrics]\r\nLeft=1\r\nTop=2\r\n"
 NEW = b"[Metrics]\r\nLeft=-5\r\nTop=7\r\n"
 PROJECT = Path(__file__).resolve().parents[2]
@@ -91,7 +93,7 @@ def uml_run(module_scratch, ini_driver, program):
     uml = shutil.which("linux.uml")
     modules = sorted(glob.glob("/usr/lib/uml/modules/*/kernel/fs"))
     if not uml or not modules:
-        pytest.skip("user-mode Linux is not installed (scripts/deps.sh store)")
+        pytest.skip(f"user-mode Linux: {packages.missing('user-mode-linux', 'store')}")
     if os.getuid() != 0:
         # Root of a user namespace would not do: the host's folders would
         # show user-mode Linux its files under other owners.

@@ -16,7 +16,7 @@ import os
 import sys
 
 import pyatspi
-from gi.repository import GLib
+from gi.repository import Atspi, GLib
 
 WAIT_LIMIT = float(os.environ.get("DIVIROZOVO_WAIT_LIMIT", "60"))
 
@@ -34,9 +34,27 @@ def application(name, pid):
     return None
 
 
+def _enum(*names):
+    """The Atspi.Role member of the first of `names` this library has."""
+    return next(getattr(Atspi.Role, name) for name in names if hasattr(Atspi.Role, name))
+
+
+# Roles the library has renamed, by their enum's value, with the name the
+# tests know them by: at-spi2-core 2.56 calls the push button "button", its
+# enum member included.
+RENAMED = {int(_enum("PUSH_BUTTON", "BUTTON")): "push button"}
+
+
+def role_of(node):
+    """The node's role by its enum's value, not by the name the library
+    gives it; named as the enum is, words apart ("label")."""
+    role = int(node.getRole())
+    return RENAMED.get(role) or Atspi.Role(role).value_nick.replace("-", " ")
+
+
 def describe(node):
     entry = {
-        "role": node.getRoleName(),
+        "role": role_of(node),
         "name": node.name,
         "states": sorted(pyatspi.stateToString(s) for s in node.getState().getStates()),
         "actions": [],
@@ -89,7 +107,7 @@ def listen(app_name, pid, event_type):
                 return
             source = event.source
             print(json.dumps({"type": event.type, "source": source.name,
-                              "role": source.getRoleName(), "detail1": event.detail1}),
+                              "role": role_of(source), "detail1": event.detail1}),
                   flush=True)
         except Exception as error:  # a source gone meanwhile
             print(json.dumps({"type": event.type, "error": str(error)}), flush=True)

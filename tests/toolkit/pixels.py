@@ -2,10 +2,13 @@
 statistics the tests ask of them. Colours are "RRGGBB" strings; regions are
 (x, y, width, height) in the picture's coordinates."""
 
+import functools
+import subprocess
+
 from PIL import Image, ImageChops
 
 from .layout import CREAM
-from .waits import NotYet, wait_for
+from .waits import WAIT_LIMIT, NotYet, wait_for
 
 
 def shot(window):
@@ -70,6 +73,23 @@ def ink_box(image, region, background=CREAM):
     return min(xs), min(ys), max(xs), max(ys), len(xs)
 
 
+@functools.lru_cache(maxsize=None)
+def subpixel_spread(family="Liberation Sans"):
+    """(across, down): how far, in pixels, text of `family` is inked past
+    its glyphs' own pixels by sub-pixel rendering, as this system's
+    fontconfig sets it up (Ubuntu turns it on: 10-sub-pixel-rgb.conf): the
+    LCD filter spreads a glyph's edge one pixel into its neighbours along
+    the sub-pixels' direction, horizontal (rgb, bgr) or vertical (vrgb,
+    vbgr). (0, 0) where text is rendered in grey."""
+    try:
+        rgba = subprocess.run(["fc-match", "-f", "%{rgba}", family], capture_output=True,
+                              text=True, timeout=WAIT_LIMIT).stdout.strip()
+    except (OSError, subprocess.TimeoutExpired):
+        return 0, 0
+    # fontconfig's FC_RGBA: 1 rgb, 2 bgr, 3 vrgb, 4 vbgr (0 unknown, 5 none).
+    return {"1": (1, 0), "2": (1, 0), "3": (0, 1), "4": (0, 1)}.get(rgba, (0, 0))
+
+
 def colour_box(image, colour, min_run=20, region=None):
     """(x0, y0, x1, y1) bounding the pixels of `colour` in rows holding at
     least `min_run` of them (stray anti-aliased pixels of text do not count);
@@ -88,16 +108,27 @@ def colour_box(image, colour, min_run=20, region=None):
 
 def colourful_box(image, region, spread=100):
     """(x0, y0, x1, y1, count) bounding the clearly coloured (not grey)
-    pixels of the region: the largest and smallest channel differ by at
-    least `spread`."""
-    xs, ys = [], []
-    for x, y, p in _points(image, region):
-        if max(p[:3]) - min(p[:3]) >= spread:
-            xs.append(x)
-            ys.append(y)
-    if not xs:
+    pixels of the region (the largest and smallest channel differ by at
+    least `spread`) that make its largest patch of colour, pixels touching
+    at a side or a corner: a picture's, not the coloured fringes that
+    sub-pixel rendering gives the edges of letters beside it (Ubuntu's
+    default), which are patches of their own."""
+    coloured = {(x, y) for x, y, p in _points(image, region) if max(p[:3]) - min(p[:3]) >= spread}
+    largest = []
+    while coloured:
+        patch = [coloured.pop()]
+        for x, y in patch:
+            for near in ((x + dx, y + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1)):
+                if near in coloured:
+                    coloured.remove(near)
+                    patch.append(near)
+        if len(patch) > len(largest):
+            largest = patch
+    if not largest:
         return None, None, None, None, 0
-    return min(xs), min(ys), max(xs), max(ys), len(xs)
+    xs = [x for x, _ in largest]
+    ys = [y for _, y in largest]
+    return min(xs), min(ys), max(xs), max(ys), len(largest)
 
 
 def longest_run(image, region, background=CREAM):

@@ -3,9 +3,9 @@ extents, focus, and the requests a user makes through the window manager.
 
 Geometry follows the program's own terms: the client area is the window the
 program draws in, in root coordinates; the outer frame adds the window
-manager's `_NET_FRAME_EXTENTS`, or, from a manager that publishes none, the
-frame it drew, measured from the window tree (all 0 without a window
-manager). Moves and
+manager's `_NET_FRAME_EXTENTS` (less a shadow counted in), or, from a manager
+that publishes none, the frame it drew, measured from the window tree (all 0
+without a window manager). Moves and
 resizes go through xdotool, whose `windowmove` places the client area.
 """
 
@@ -105,18 +105,11 @@ class Window:
         value = self.property("_NET_FRAME_EXTENTS", Xatom.CARDINAL)
         return Extents(*map(int, value)) if value is not None and len(value) == 4 else None
 
-    def drawn_frame(self):
-        """The frame the window manager drew, measured from the window tree:
-        the window's ancestor just below the root, its border included, less
-        the margins of it that are not opaque (weston's frame window holds
-        an invisible shadow): NO_EXTENTS when the window was not
-        reparented, None when gone. The tree, both geometries and the
-        frame's image are read with the server held: a frame redrawn or
-        resized between them would be measured by a picture of another."""
-        with self.server.grabbed():
-            return self._drawn_frame()
-
-    def _drawn_frame(self):
+    def _frame_window(self):
+        """(frame window, its geometry, the frame's edges around the client
+        area): the window's ancestor just below the root, its border
+        included. NO_EXTENTS when the window was not reparented, None when
+        gone."""
         try:
             top = self.x
             while True:
@@ -134,22 +127,47 @@ class Window:
             return None
         width = frame.width + 2 * frame.border_width
         height = frame.height + 2 * frame.border_width
-        drawn = Extents(client.x - frame.x, frame.x + width - (client.x + client.width),
+        edges = Extents(client.x - frame.x, frame.x + width - (client.x + client.width),
                         client.y - frame.y, frame.y + height - (client.y + client.height))
-        margins = _clear_margins(top, frame, drawn)
-        return Extents(*(side - margin for side, margin in zip(drawn, margins)))
+        return top, frame, edges
+
+    def drawn_frame(self):
+        """The frame the window manager drew, measured from the window tree:
+        the window's ancestor just below the root, its border included, less
+        the margins of it that are not opaque (weston's frame window holds
+        an invisible shadow): NO_EXTENTS when the window was not
+        reparented, None when gone. The tree, both geometries and the
+        frame's image are read with the server held: a frame redrawn or
+        resized between them would be measured by a picture of another."""
+        with self.server.grabbed():
+            found = self._frame_window()
+            if found is None or found == NO_EXTENTS:
+                return found
+            top, frame, edges = found
+            margins = _clear_margins(top, frame, edges)
+        return Extents(*(side - margin for side, margin in zip(edges, margins)))
 
     def extents(self):
         """The frame around the client area: `_NET_FRAME_EXTENTS` where the
-        manager publishes them, else the frame it drew."""
+        manager publishes them, less the margins of the frame window that
+        are not opaque where they are counted in (weston 13 and later count
+        their shadow), else the frame it drew. Read with the server held."""
         with self.server.grabbed():
-            return self._extents()
-
-    def _extents(self):
-        published = self.frame_extents()
-        if published is not None or self.server.wm_publishes("_NET_FRAME_EXTENTS"):
-            return published or NO_EXTENTS
-        return self.drawn_frame() or NO_EXTENTS
+            published = self.frame_extents()
+            if published is None:
+                if self.server.wm_publishes("_NET_FRAME_EXTENTS"):
+                    return NO_EXTENTS
+                return self.drawn_frame() or NO_EXTENTS
+            found = self._frame_window()
+            if found is None or found == NO_EXTENTS:
+                return published
+            top, frame, edges = found
+            # What the frame window holds less what is seen through of it: no
+            # more than published (a manager that leaves out a margin it draws
+            # nothing in has already).
+            margins = _clear_margins(top, frame, edges)
+        return Extents(*(min(side, edge - margin)
+                         for side, edge, margin in zip(published, edges, margins)))
 
     # --- geometry -----------------------------------------------------------
 

@@ -67,6 +67,13 @@ def _on_session_bus(*command):
     return ("dbus-run-session", "--", *command)
 
 
+# KWin 6 leaves its global shortcuts (Alt+F4 among them) to kglobalacceld,
+# which a Plasma session starts beside it; KWin 5 has them inside, and
+# Debian 12 has no kglobalacceld.
+WITH_SHORTCUTS = ('for daemon in /usr/lib/*/libexec/kglobalacceld /usr/libexec/kglobalacceld; do'
+                  ' if [ -x "$daemon" ]; then "$daemon" & break; fi; done; ')
+
+
 # Tiling managers keep the launcher's window floating, as a user sets them
 # for a small fixed-size window (its dialogs float by their type).
 FLOATING_RULE = f'for_window [instance="{EXE_NAME}"] floating enable\n'
@@ -81,7 +88,8 @@ MANAGERS = {
     "xfwm4": Manager("xfwm4", _on_session_bus("xfwm4", "--sm-client-disable")),
     "mutter": Manager("mutter", _on_session_bus("mutter", "--x11", "--replace", "--sm-disable"),
                       program="mutter"),
-    "kwin_x11": Manager("kwin_x11", _on_session_bus("kwin_x11"), program="kwin_x11"),
+    "kwin_x11": Manager("kwin_x11", _on_session_bus("sh", "-c", WITH_SHORTCUTS + "exec kwin_x11"),
+                        program="kwin_x11"),
     "jwm": Manager("jwm", ("jwm",)),
     "wmaker": Manager("wmaker", ("wmaker", "--no-autolaunch", "--dont-restore")),
     "marco": Manager("marco", _on_session_bus("marco", "--sm-disable"), program="marco"),

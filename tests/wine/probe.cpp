@@ -197,6 +197,10 @@ int HoldClipboard(const char* ReleaseFile)
 
 int main(int argc, char** argv)
 {
+    // Sees the windows in the screen's own pixels, as the program (which
+    // declares itself DPI aware) draws them: a process that is not aware is
+    // shown them scaled to 96 dpi (Wine 10 does so).
+    SetProcessDPIAware();
     if (argc == 7 && std::strcmp(argv[1], "textsize") == 0) {
         LOGFONTA font = {};
         font.lfHeight = std::atoi(argv[3]);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <optional>
 #include <thread>
 
@@ -100,17 +101,21 @@ FrameExtents PredictFrameExtents(WindowRole Role, unsigned long Owner)
 
 bool ManagerPublishesFrameExtents() { return WindowManagerSupports(Atoms().NetFrameExtents); }
 
-bool PublishedFrameExtents(unsigned long Id, FrameExtents& Extents)
-{
-    return ReadExtents(Id, Extents);
-}
+namespace {
 
-bool IsFrameExtentsProperty(unsigned long Atom) { return Atom == Atoms().NetFrameExtents; }
+// The frame window around a client: its ancestor just below the root, with
+// its geometry.
+struct FrameWindow {
+    Window Id = XNone;
+    int X = 0, Y = 0;
+    int Width = 0, Height = 0;
+    int Border = 0;
+};
 
-bool MeasuredFrameExtents(unsigned long Id, FrameExtents& Extents)
+// The frame window around Id, or Id itself when the window was not
+// reparented. False when the tree is caught in the middle of a change.
+bool FrameWindowOf(Window Id, FrameWindow& Frame)
 {
-    // The frame is the window's ancestor just below the root; the frame's
-    // own border belongs to what the manager drew.
     const Window root = RootWindow(fl_display, fl_screen);
     Window frame = Id;
     for (;;) {
@@ -122,45 +127,132 @@ bool MeasuredFrameExtents(unsigned long Id, FrameExtents& Extents)
         if (parent == root || parent == XNone) break;
         frame = parent;
     }
-    // Not reparented: no frame around the window.
-    if (frame == Id) {
-        Extents = FrameExtents{};
-        return true;
-    }
-    const ScreenRect client = ClientAreaOf(Id);
     Window rootReturn;
     int x, y;
     unsigned w, h, border, depth;
     if (!XGetGeometry(fl_display, frame, &rootReturn, &x, &y, &w, &h, &border, &depth))
         return false;
-    const int outerWidth = static_cast<int>(w + 2 * border);
-    const int outerHeight = static_cast<int>(h + 2 * border);
-    FrameExtents measured;
-    measured.Left = client.Left - x;
-    measured.Top = client.Top - y;
-    measured.Right = x + outerWidth - (client.Left + client.Width);
-    measured.Bottom = y + outerHeight - (client.Top + client.Height);
+    Frame = {frame, x, y, static_cast<int>(w), static_cast<int>(h), static_cast<int>(border)};
+    return true;
+}
+
+// The frame window's edges around the client area Client; the frame's own
+// border belongs to what the manager drew.
+FrameExtents GeometryOf(const FrameWindow& Frame, const ScreenRect& Client)
+{
+    const int outerWidth = Frame.Width + 2 * Frame.Border;
+    const int outerHeight = Frame.Height + 2 * Frame.Border;
+    return {Client.Left - Frame.X, Frame.X + outerWidth - (Client.Left + Client.Width),
+            Client.Top - Frame.Y, Frame.Y + outerHeight - (Client.Top + Client.Height)};
+}
+
+// What is seen through around the frame is no frame (weston's shadow), read
+// along the lines through the client area's middle once the frame is drawn
+// where the server can read it: a manager places and draws it just after it
+// shows the window, so the reading waits for that, at most 2 s (a busy
+// machine's compositor can take more than a moment). None when it was not
+// drawn by then.
+std::optional<SeenThrough> ShadowOf(const FrameWindow& Frame, const FrameExtents& Edges,
+                                    const ScreenRect& Client)
+{
+    const int inside = Frame.Border;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (;;) {
+        const auto margins = SeenThroughMargins(
+            Frame.Id, Frame.Width, Frame.Height, Edges.Top - inside + Client.Height / 2,
+            Edges.Left - inside + Client.Width / 2, Edges.Left - inside, Edges.Right - inside,
+            Edges.Top - inside, Edges.Bottom - inside);
+        if (margins || std::chrono::steady_clock::now() >= deadline) return margins;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+FrameExtents Less(const FrameExtents& Frame, const SeenThrough& Margins)
+{
+    return {std::max(0, Frame.Left - Margins.Across), std::max(0, Frame.Right - Margins.Across),
+            std::max(0, Frame.Top - Margins.Down), std::max(0, Frame.Bottom - Margins.Down)};
+}
+
+bool HasAlphaChannel(Window Id)
+{
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(fl_display, Id, &attributes) && attributes.depth == 32;
+}
+
+// A published frame less its shadow, as last read for a window: the shadow
+// is read once for each frame the manager publishes.
+struct DrawnFrame {
+    FrameExtents Published;
+    FrameExtents Drawn;
+};
+std::map<unsigned long, DrawnFrame>& DrawnFrames()
+{
+    static std::map<unsigned long, DrawnFrame> frames;
+    return frames;
+}
+
+}  // namespace
+
+bool PublishedFrameExtents(unsigned long Id, FrameExtents& Extents)
+{
+    FrameExtents published;
+    if (!ReadExtents(Id, published)) return false;
+    Extents = published;
+    // HACK: the shadow taken out of a published frame, read once a frame.
+    // Works around: a manager that counts its frame window's shadow in.
+    // Seen: weston 13 and 14, 38, 38, 59, 38 for a frame drawn 6, 6, 27, 6.
+    // Goes when weston publishes the frame it draws.
+    const auto known = DrawnFrames().find(Id);
+    if (known != DrawnFrames().end() && known->second.Published == published) {
+        Extents = known->second.Drawn;
+        return true;
+    }
+    FrameWindow frame;
+    if (!FrameWindowOf(Id, frame) || frame.Id == Id || !HasAlphaChannel(frame.Id)) return true;
+    const ScreenRect client = ClientAreaOf(Id);
+    const FrameExtents edges = GeometryOf(frame, client);
+    // Caught between moving the client and its frame:
+    // read again at the next event.
+    if (edges.Left < 0 || edges.Top < 0 || edges.Right < 0 || edges.Bottom < 0) return true;
+    // A frame not drawn in time is taken as published, and not waited for
+    // again until the manager publishes another.
+    const auto shadow = ShadowOf(frame, edges, client);
+    if (!shadow) {
+        DrawnFrames()[Id] = {published, published};
+        return true;
+    }
+    // What the frame window holds less what is seen through of it, and no
+    // more than published: a manager that leaves out a margin it draws
+    // nothing in has already.
+    const FrameExtents drawn = Less(edges, *shadow);
+    Extents = {std::min(published.Left, drawn.Left), std::min(published.Right, drawn.Right),
+               std::min(published.Top, drawn.Top), std::min(published.Bottom, drawn.Bottom)};
+    DrawnFrames()[Id] = {published, Extents};
+    return true;
+}
+
+bool IsFrameExtentsProperty(unsigned long Atom) { return Atom == Atoms().NetFrameExtents; }
+
+bool MeasuredFrameExtents(unsigned long Id, FrameExtents& Extents)
+{
+    FrameWindow frame;
+    if (!FrameWindowOf(Id, frame)) return false;
+    // Not reparented: no frame around the window.
+    if (frame.Id == Id) {
+        Extents = FrameExtents{};
+        return true;
+    }
+    const ScreenRect client = ClientAreaOf(Id);
+    const FrameExtents measured = GeometryOf(frame, client);
     // A manager that moves the client and then its frame can be caught
     // between the two.
     if (measured.Left < 0 || measured.Top < 0 || measured.Right < 0 || measured.Bottom < 0)
         return false;
     // HACK: the frame's margins that are seen through taken off, read through
-    // the client area's middle once drawn (300 ms at most). Works around: a
+    // the client area's middle once drawn (2 s at most). Works around: a
     // frame window that holds a shadow. Seen: weston's 32 pixels a side. Goes
     // when such managers publish _NET_FRAME_EXTENTS (x11/seen_through.* too).
-    const int inside = static_cast<int>(border);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    std::optional<SeenThrough> clear;
-    while (!(clear = SeenThroughMargins(frame, static_cast<int>(w), static_cast<int>(h),
-                                        measured.Top - inside + client.Height / 2,
-                                        measured.Left - inside + client.Width / 2,
-                                        measured.Left - inside, measured.Right - inside,
-                                        measured.Top - inside, measured.Bottom - inside)) &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const SeenThrough margins = clear.value_or(SeenThrough{});
-    Extents = {measured.Left - margins.Across, measured.Right - margins.Across,
-               measured.Top - margins.Down, measured.Bottom - margins.Down};
+    Extents = Less(measured, ShadowOf(frame, measured, client).value_or(SeenThrough{}));
     return true;
 }
 

@@ -38,7 +38,9 @@ void AnswerManagerPings();
 FrameExtents PredictFrameExtents(WindowRole Role, unsigned long Owner);
 // Whether the running window manager publishes the frames it draws.
 bool ManagerPublishesFrameExtents();
-// The frame the manager says it put around the X window Id, once it has.
+// The frame the manager says it put around the X window Id, once it has,
+// less the margins of it that are seen through (a shadow some managers count
+// in).
 bool PublishedFrameExtents(unsigned long Id, FrameExtents& Extents);
 bool IsFrameExtentsProperty(unsigned long Atom);
 // The frame around Id measured from the window tree: its ancestor just below

@@ -65,9 +65,7 @@ std::optional<SeenThrough> SeenThroughMargins(unsigned long Id, int Width, int H
     XImage* row = ReadPixels(Id, 0, Row, Width, 1);
     XImage* column = ReadPixels(Id, Column, 0, 1, Height);
     std::optional<SeenThrough> margins;
-    if (!row || !column) {
-        margins = SeenThrough{};
-    } else {
+    if (row && column) {
         const int left = ClearRun(row, Width, true, 1, alpha);
         const int right = ClearRun(row, Width, true, -1, alpha);
         const int top = ClearRun(column, Height, false, 1, alpha);

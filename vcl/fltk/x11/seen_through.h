@@ -21,8 +21,9 @@ struct SeenThrough {
 // Bottom: where the window's own drawing gives way to its child), and the
 // two runs of a line must be equal, as a shadow around a frame is. None
 // while the window is not drawn that way yet (a part not drawn reads as
-// anything); all zero for a window without an alpha channel and for one the
-// server cannot read (off the screen).
+// anything) and while the server cannot read it (off the screen, as a
+// window can be before its manager places it); all zero for a window
+// without an alpha channel.
 std::optional<SeenThrough> SeenThroughMargins(unsigned long Id, int Width, int Height, int Row,
                                               int Column, int Left, int Right, int Top, int Bottom);
 
