@@ -164,6 +164,22 @@ def error_box(reading):
     reading.run.expect_exit_zero("the error box dismissed")
 
 
+def error_box_after_a_consumed_key(reading):
+    announced(reading)
+    # A key Orca takes for itself, then the manager's close: the box appears
+    # with a consumed key as the last input, the main window already gone.
+    reading.key("KP_Enter")  # "where am I"
+    reading.said(in_order(button(ZORPWELL)), "the focused button, where am I")
+    reading.mark = reading.orca.mark()
+    reading.window.close()
+    box = reading.run.window(ERROR_TITLE)
+    message = f"Unable to write to {reading.app.ini}."
+    reading.said(in_order(ERROR_TITLE, message, button("OK")),
+                 "the error box, its message and its button")
+    reading.key("Return", to=box)
+    reading.run.expect_exit_zero("the error box dismissed")
+
+
 def behind_the_dialog(reading):
     dialog, _ = open_info(reading)
     reader = reading.reader
@@ -197,6 +213,7 @@ CASES = [
     pytest.param(keypad_enter, id="KP_Enter"),
     pytest.param(flat_review, id="flat review"),
     *[pytest.param(error_box, id=f"error box {n} of 5") for n in range(1, 6)],
+    pytest.param(error_box_after_a_consumed_key, id="error box after a consumed key"),
     pytest.param(behind_the_dialog, id="behind the open dialog"),
 ]
 
@@ -205,7 +222,7 @@ CASES = [
 def test_orca(case, orca, session_bus, screen_reader, launcher, accessibility_module, user,
               recorder, clipboard):
     app = launcher(beside=[accessibility_module])
-    if case is error_box:
+    if case in (error_box, error_box_after_a_consumed_key):
         # The settings cannot be saved: closing shows the error box.
         app.write_ini(ini_position(100, 50))
         app.ini.chmod(0o444)

@@ -34,8 +34,9 @@ struct Entry {
     AccessibleRole Role;
     std::string Name;
     std::function<void()> Action;
-    bool Announced = false;
-    bool Blocked = false;  // a window's: a modal dialog blocks its controls
+    bool Announced = false;  // a window's: in the module's tree
+    bool Hidden = false;     // a window's: the module keeps it, out of the tree
+    bool Blocked = false;    // a window's: a modal dialog blocks its controls
 };
 
 struct Bridge {
@@ -236,25 +237,29 @@ void OnLoopTurn(void*)
             ++it;
             continue;
         }
-        if (it->Announced) bridge->Module->window_gone(it->Id);
+        if (it->Announced || it->Hidden) bridge->Module->window_gone(it->Id);
         Fl::release_widget_pointer(it->Widget);
         it = bridge->Entries.erase(it);
     }
-    // Windows gone first, then the new ones: a screen reader that hears a
+    // Windows hidden first, then the new ones: a screen reader that hears a
     // window close forgets the active window, and must not forget the new one
-    // (the error box shown as the main window closes).
+    // (the error box shown as the main window closes). A hidden window stays
+    // alive, as a toolkit's does: a reader that still holds its focused
+    // control reads a new window from there.
     const auto showing = [](const Entry& entry) {
         Fl_Window* window = entry.Widget->as_window();
         return window && window->shown() && window->visible();
     };
     for (Entry& entry : bridge->Entries) {
         if (!IsWindow(entry.Role) || !entry.Announced || showing(entry)) continue;
-        bridge->Module->window_gone(entry.Id);
+        bridge->Module->window_hidden(entry.Id);
         entry.Announced = false;
+        entry.Hidden = true;
     }
     for (Entry& entry : bridge->Entries) {
         if (!IsWindow(entry.Role) || entry.Announced || !showing(entry)) continue;
         Announce(entry);
+        entry.Hidden = false;
         entry.Blocked = false;
     }
     // Windows blocked or freed by a modal dialog, once the dialog is in the tree.

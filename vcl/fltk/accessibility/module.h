@@ -5,7 +5,7 @@
 
 extern "C" {
 
-enum { DIVIROZOVO_A11Y_VERSION = 2 };
+enum { DIVIROZOVO_A11Y_VERSION = 3 };
 
 // What a window or control is to a screen reader.
 enum DivA11yRole {
@@ -85,7 +85,11 @@ struct DivA11yModule {
     // A window has been shown, with its controls in order.
     void (*window_shown)(const struct DivA11yNode* window, const struct DivA11yNode* controls,
                          int count);
-    // A window has been hidden or destroyed, with its controls.
+    // A window has been hidden: it leaves the tree, but it and its controls
+    // stay alive until it is destroyed (or shown again, when window_shown
+    // brings it back).
+    void (*window_hidden)(unsigned id);
+    // A window has been destroyed, with its controls.
     void (*window_gone)(unsigned id);
     // The keyboard focus is on another node; 0 when on none of the program's.
     void (*focus_moved)(unsigned id);

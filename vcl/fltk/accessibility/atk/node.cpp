@@ -226,16 +226,19 @@ void AppendChild(AtkObject* Parent, AtkObject* Child)
     g_signal_emit_by_name(Parent, "children-changed::add", children->len - 1, Child);
 }
 
-namespace {
-void MarkGone(AtkObject* object)
+void MarkGone(AtkObject* Object)
 {
-    Node* self = AsNode(object);
+    Node* self = AsNode(Object);
     self->Gone = TRUE;
     for (guint i = 0; i < self->Children->len; ++i)
         MarkGone(ATK_OBJECT(g_ptr_array_index(self->Children, i)));
-    atk_object_notify_state_change(object, ATK_STATE_DEFUNCT, TRUE);
+    atk_object_notify_state_change(Object, ATK_STATE_DEFUNCT, TRUE);
 }
-}  // namespace
+
+bool IsChild(AtkObject* Parent, AtkObject* Child)
+{
+    return g_ptr_array_find(AsNode(Parent)->Children, Child, nullptr);
+}
 
 void RemoveChild(AtkObject* Parent, AtkObject* Child)
 {
@@ -245,7 +248,6 @@ void RemoveChild(AtkObject* Parent, AtkObject* Child)
     g_object_ref(Child);
     g_ptr_array_remove_index(children, index);
     g_signal_emit_by_name(Parent, "children-changed::remove", index, Child);
-    MarkGone(Child);
     g_object_unref(Child);
 }
 

@@ -31,11 +31,16 @@ AtkObject* NewApplication(const char* Name);
 // A window or control as the program describes it.
 AtkObject* NewNode(const DivA11yNode& Description);
 
-// Adds Child as the last of Parent's children and tells listeners.
+// Adds Child as the last of Parent's children (taking the caller's
+// reference) and tells listeners.
 void AppendChild(AtkObject* Parent, AtkObject* Child);
-// Removes Child from Parent's children, telling listeners; it and its own
-// children are marked gone.
+// Removes Child from Parent's children (dropping their reference), telling
+// listeners.
 void RemoveChild(AtkObject* Parent, AtkObject* Child);
+// Whether Child is one of Parent's children.
+bool IsChild(AtkObject* Parent, AtkObject* Child);
+// Marks Object and its children gone (defunct), telling listeners.
+void MarkGone(AtkObject* Object);
 
 Node* AsNode(AtkObject* Object);
 
