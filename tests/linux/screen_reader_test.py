@@ -152,6 +152,23 @@ def flat_review(reading):
     assert reading.recorder.count() == 0
 
 
+def flat_review_of_the_information(reading):
+    dialog, _ = open_info(reading)
+    reading.key("KP_Subtract", to=dialog)
+    reading.said(in_order("flat review"), "flat review entered")
+    # From OK's line up, line by line: the text's last two lines as the
+    # dialog shows them, each alone.
+    last, before = info_message().decode().split("\r\n")[-1:-3:-1]
+    for line, other in ((last, before), (before, last)):
+        reading.key("KP_Home", to=dialog)
+        said = reading.said(in_order(words(line)), f"the line {line!r}")
+        assert words(other) not in words(" ".join(said)), said
+    reading.key("KP_Subtract", to=dialog)
+    reading.said(in_order("Leaving flat review"), "flat review left")
+    reading.key("Escape", to=dialog)
+    reading.run.wait_no_window(INFO_TITLE)
+
+
 def error_box(reading):
     announced(reading)
     # Closed as a reader closes it: its Alt reaches the program, and Orca.
@@ -212,6 +229,7 @@ CASES = [
     pytest.param(copy_the_dialog, id="Ctrl+C in the dialog"),
     pytest.param(keypad_enter, id="KP_Enter"),
     pytest.param(flat_review, id="flat review"),
+    pytest.param(flat_review_of_the_information, id="flat review of the Information dialog"),
     *[pytest.param(error_box, id=f"error box {n} of 5") for n in range(1, 6)],
     pytest.param(error_box_after_a_consumed_key, id="error box after a consumed key"),
     pytest.param(behind_the_dialog, id="behind the open dialog"),

@@ -10,11 +10,13 @@
 #include <FL/fl_draw.H>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "core/backend.h"
 #include "core/message_dialog_fit.h"
 #include "core/message_dialog_layout.h"
+#include "core/message_dialog_text.h"
 #include "core/scaling.h"
 #include "fltk_backend.h"
 #include "manager/window_manager.h"
@@ -55,6 +57,35 @@ public:
         }
     }
     int handle(int) override { return 0; }
+
+    // The box of the characters Start to End of the text, its lines starting
+    // at Starts, in window coordinates: the blanks a wrap dropped and the
+    // line breaks take no room at the end of their line.
+    bool Box(const std::vector<int>& Starts, int Start, int End, TRect& Out) const
+    {
+        if (End <= Start) return false;
+        vcl::fltk::SelectFont(font);
+        const int height = fl_height();
+        bool any = false;
+        for (std::size_t i = 0; i < lines.size() && i < Starts.size(); ++i) {
+            const int from = Starts[i];
+            const int to = i + 1 < Starts.size() ? Starts[i + 1] : std::max(End, from + 1);
+            if (End <= from || Start >= to) continue;
+            const int shown = static_cast<int>(lines[i].size());
+            const int a = std::clamp(Start - from, 0, shown);
+            const int b = std::clamp(End - from, 0, shown);
+            const auto width = [this, i](int Count) {
+                return static_cast<int>(std::lround(fl_width(lines[i].c_str(), Count)));
+            };
+            const TRect piece{x() + width(a), y() + static_cast<int>(i) * height, x() + width(b),
+                              y() + static_cast<int>(i + 1) * height};
+            Out = any ? TRect{std::min(Out.Left, piece.Left), std::min(Out.Top, piece.Top),
+                              std::max(Out.Right, piece.Right), std::max(Out.Bottom, piece.Bottom)}
+                      : piece;
+            any = true;
+        }
+        return any;
+    }
 
 private:
     TFont font;
@@ -238,6 +269,10 @@ int vcl::backend::ShowMessageBox(const MessageBoxRequest& Request)
         window, Request.Icon == DialogIcon::Error ? AccessibleRole::Alert : AccessibleRole::Dialog,
         Request.Caption);
     vcl::fltk::DescribeWidget(*text, AccessibleRole::Label, Request.Text);
+    std::vector<int> starts = vcl::core::DialogLineStarts(Request.Text, layout.Lines);
+    vcl::fltk::DescribeText(*text, starts, [text, starts](int Start, int End, TRect& Box) {
+        return text->Box(starts, Start, End, Box);
+    });
     for (std::size_t i = 0; i < window.buttons.size(); ++i)
         vcl::fltk::DescribeWidget(*window.buttons[i], AccessibleRole::PushButton,
                                   Request.Buttons[i],

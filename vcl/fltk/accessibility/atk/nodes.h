@@ -20,6 +20,7 @@ struct Node {
     gboolean HasAction;
     gboolean Gone;        // its window has closed
     gchar* Text;          // UTF-8, never null
+    GArray* LineStarts;   // gint: where the text's lines start as shown; null: at line feeds
     GPtrArray* Children;  // owned references
 };
 
@@ -43,6 +44,11 @@ bool IsChild(AtkObject* Parent, AtkObject* Child);
 void MarkGone(AtkObject* Object);
 
 Node* AsNode(AtkObject* Object);
+
+// A rectangle on the screen in the coordinates a client asked for: the
+// screen's, or its window's client area (for the window itself as for its
+// controls), or its parent's.
+DivA11yRect InCoordinates(AtkObject* Object, DivA11yRect Rect, AtkCoordType Coords);
 
 // An interface a node type adds, with what fills in its table.
 struct NodeInterface {
