@@ -142,6 +142,34 @@ def test_info_dialog_is_read_and_dismissed(reading):
     assert window.viewable()
 
 
+def test_the_information_text_by_its_lines_where_they_stand(reading):
+    """The dialog's text is read by the lines it shows, each where it stands
+    on the screen: one below the other from the text's top-left corner, in
+    the text's area."""
+    _, run, _, _, reader = reading
+    reader.act(CAPTION, CONTROLS["btnInfo"].caption)
+    run.window(INFO_TITLE)
+    tree = reader.wait_tree(has_window(INFO_TITLE), "the Information dialog")
+    text = next(c for c in windows_of(tree)[INFO_TITLE]["children"] if c["role"] == LABEL_ROLE)
+    message = text["text"]
+    # On 1024x768 no line is wider than half the screen: the lines shown are
+    # the text's own, each with its line break.
+    pieces = message.split("\r\n")
+    assert [message[start:end] for start, end, _ in text["lines"]] == \
+        [piece + "\r\n" for piece in pieces[:-1]] + [pieces[-1]]
+    x, y, width, height = text["extents"]
+    boxes = [box for _, _, box in text["lines"]]
+    line = boxes[0][3]
+    assert line > 0 and boxes[0][:2] == [x, y], f"the first line at {boxes[0]}, the text at " \
+        f"{text['extents']}"
+    for n, (bx, by, bw, bh) in enumerate(boxes):
+        assert (bx, by, bh) == (x, y + n * line, line), f"line {n} at {bx},{by} {bw}x{bh}"
+        assert 0 <= bw <= width, f"line {n} is {bw} wide in a text {width} wide"
+    assert y + len(boxes) * line <= y + height
+    reader.act(INFO_TITLE, "OK")
+    run.wait_no_window(INFO_TITLE)
+
+
 def test_each_object_of_a_closed_dialog_goes_defunct_once(reading, display, user):
     _, run, window, _, reader = reading
     monitor = BusMonitor(display)

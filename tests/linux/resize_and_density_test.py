@@ -10,7 +10,7 @@ import pytest
 
 from toolkit import pixels
 from toolkit.accessibility import OTHER_SIGNALS
-from toolkit.layout import BUTTON_FACE, CAPTION, CONTROLS, CREAM, OUTER_SIZE, \
+from toolkit.layout import BUTTON_FACE, CAPTION, CONTROLS, CREAM, INFO_TITLE, OUTER_SIZE, \
     centred_position, ini_position
 
 Normal = namedtuple("Normal", "picture title_height buttons_left")
@@ -238,3 +238,52 @@ def test_dpi_144_tab_and_wheel_scroll(display, launcher, user, session_bus, scre
     assert node_of(tree, info)["extents"] == [x, y + NOTCH, w, h], "a notch up: three lines down"
     window.close()
     run.expect_exit_zero("closing after the wheel")
+
+
+def test_dpi_192_the_information_dialog_fits_the_screen(display, launcher, user, session_bus,
+                                                         screen_reader, accessibility_module):
+    """At 192 dpi on 1024x768 the Information dialog as designed (wrapped at
+    half the screen's width) is taller than the screen: it fits the screen,
+    title bar and all, its text scrolls under the wheel and its OK, on the
+    screen, dismisses it. Where its parts stand is read as a screen reader
+    reads it."""
+    display.set_dpi(192)
+    run = launcher(beside=[accessibility_module]).start(env=session_bus.program_env(),
+                                                        unset=OTHER_SIGNALS)
+    window = run.window()
+    reader = screen_reader.of(run)
+    reader.wait_tree(focused_on(CONTROLS["btnOpenZorpwell"].caption), "the first focus")
+    user.key("Tab", "space", to=window)  # Info, and open it
+    dialog = run.window(INFO_TITLE)
+    screen = (0, 0, display.width, display.height)
+
+    def dialog_read(tree):
+        shown = [w for w in tree["children"] if w["name"] == INFO_TITLE]
+        return shown and inside(shown[0]["extents"], screen) and shown[0]
+    box = dialog_read(reader.wait_tree(dialog_read, "the Information dialog wholly on the screen"))
+    outer = dialog.outer()
+    assert inside((outer.x, outer.y, outer.width, outer.height), screen), outer
+    ok = next(c for c in box["children"] if c["name"] == "OK")
+    text = next(c for c in box["children"] if c["role"] == "label")
+    assert inside(ok["extents"], screen), f"OK at {ok['extents']}"
+    tx, ty, tw, th = text["extents"]
+    assert ty + th > ok["extents"][1], "the whole text fits above OK: nothing to scroll"
+
+    # The wheel over the text scrolls it.
+    user.pointer_to(tx + tw // 2, box["extents"][1] + box["extents"][3] // 3)
+    display.run("xdotool", "click", "5")
+    def text_top(tree):
+        box = dialog_read(tree)
+        return box and next(c for c in box["children"] if c["role"] == "label")["extents"][1]
+    wheeled = text_top(reader.wait_tree(lambda t: (text_top(t) or ty) < ty,
+                                        "the text to scroll down under the wheel"))
+    # And by the keys, the focus staying on OK.
+    user.key("End", to=dialog)
+    reader.wait_tree(lambda t: (text_top(t) or wheeled) < wheeled, "End to scroll to the end")
+
+    client = dialog.client()
+    x, y, w, h = ok["extents"]
+    user.click(dialog, x - client.x + w // 2, y - client.y + h // 2)
+    run.wait_no_window(INFO_TITLE)
+    window.close()
+    run.expect_exit_zero("closing at 192 dpi")

@@ -156,10 +156,43 @@ def flat_review(reading):
     assert reading.recorder.count() == 0
 
 
+def flat_review_of_the_information(reading):
+    dialog, _ = open_info(reading)
+    reading.key("KP_Subtract", to=dialog)
+    reading.said(in_order("flat review"), "flat review entered")
+    # From OK's line up, line by line: the text's last two lines as the
+    # dialog shows them, each alone.
+    last, before = info_message().decode().split("\r\n")[-1:-3:-1]
+    for line, other in ((last, before), (before, last)):
+        reading.key("KP_Home", to=dialog)
+        said = reading.said(in_order(words(line)), f"the line {line!r}")
+        assert words(other) not in words(" ".join(said)), said
+    reading.key("KP_Subtract", to=dialog)
+    reading.said(in_order("Leaving flat review"), "flat review left")
+    reading.key("Escape", to=dialog)
+    reading.run.wait_no_window(INFO_TITLE)
+
+
 def error_box(reading):
     announced(reading)
     # Closed as a reader closes it: its Alt reaches the program, and Orca.
     reading.user.manager_key("alt+F4", to=reading.window)
+    box = reading.run.window(ERROR_TITLE)
+    message = f"Unable to write to {reading.app.ini}."
+    reading.said(in_order(ERROR_TITLE, message, button("OK")),
+                 "the error box, its message and its button")
+    reading.key("Return", to=box)
+    reading.run.expect_exit_zero("the error box dismissed")
+
+
+def error_box_after_a_consumed_key(reading):
+    announced(reading)
+    # A key Orca takes for itself, then the manager's close: the box appears
+    # with a consumed key as the last input, the main window already gone.
+    reading.key("KP_Enter")  # "where am I"
+    reading.said(in_order(button(ZORPWELL)), "the focused button, where am I")
+    reading.mark = reading.orca.mark()
+    reading.window.close()
     box = reading.run.window(ERROR_TITLE)
     message = f"Unable to write to {reading.app.ini}."
     reading.said(in_order(ERROR_TITLE, message, button("OK")),
@@ -200,7 +233,9 @@ CASES = [
     pytest.param(copy_the_dialog, id="Ctrl+C in the dialog"),
     pytest.param(keypad_enter, id="KP_Enter"),
     pytest.param(flat_review, id="flat review"),
+    pytest.param(flat_review_of_the_information, id="flat review of the Information dialog"),
     *[pytest.param(error_box, id=f"error box {n} of 5") for n in range(1, 6)],
+    pytest.param(error_box_after_a_consumed_key, id="error box after a consumed key"),
     pytest.param(behind_the_dialog, id="behind the open dialog"),
 ]
 
@@ -209,7 +244,7 @@ CASES = [
 def test_orca(case, orca, session_bus, screen_reader, launcher, accessibility_module, user,
               recorder, clipboard):
     app = launcher(beside=[accessibility_module])
-    if case is error_box:
+    if case in (error_box, error_box_after_a_consumed_key):
         # The settings cannot be saved: closing shows the error box.
         app.write_ini(ini_position(100, 50))
         app.ini.chmod(0o444)

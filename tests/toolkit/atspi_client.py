@@ -52,6 +52,18 @@ def role_of(node):
     return RENAMED.get(role) or Atspi.Role(role).value_nick.replace("-", " ")
 
 
+def lines_of(text):
+    """The text's lines as a reader asks for them, each [start, end, its
+    box on the screen]."""
+    lines, offset = [], 0
+    while offset < text.characterCount:
+        _, start, end = text.getTextAtOffset(offset, pyatspi.TEXT_BOUNDARY_LINE_START)
+        box = text.getRangeExtents(start, end, pyatspi.DESKTOP_COORDS)
+        lines.append([start, end, list(box)])
+        offset = max(end, offset + 1)
+    return lines
+
+
 def describe(node):
     entry = {
         "role": role_of(node),
@@ -73,7 +85,9 @@ def describe(node):
         box = node.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
         entry["window_extents"] = [box.x, box.y, box.width, box.height]
     if "Text" in interfaces:
-        entry["text"] = node.queryText().getText(0, -1)
+        text = node.queryText()
+        entry["text"] = text.getText(0, -1)
+        entry["lines"] = lines_of(text)
     entry["children"] = [describe(node.getChildAtIndex(i)) for i in range(node.childCount)]
     return entry
 

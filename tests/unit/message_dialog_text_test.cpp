@@ -62,6 +62,37 @@ TEST(DialogText, WrapsByMeasuredWidth)
     EXPECT_EQ(vcl::core::WrapDialogText("WWWW ii", 10, Proportional), (Lines{"WWWW", "ii"}));
 }
 
+// Each drawn line is found where it starts in the text: the place a screen
+// reader is told for it.
+TEST(DialogText, LineStartsInTheText)
+{
+    const struct {
+        std::string Text;
+        int MaxWidth;
+        std::vector<int> Expected;
+    } cases[] = {
+        {"", 10, {0}},
+        {"a\r\nb\nc", 10, {0, 3, 5}},
+        {"a\r\n", 10, {0, 3}},
+        {"a\r\n\r\nb", 10, {0, 3, 5}},
+        {"aa  bb  cc", 6, {0, 8}},  // over the blanks dropped at the wrap
+        {"  indented word here", 12, {0, 11}},
+        {"aaa bbb   \r\nnext", 5, {0, 4, 12}},  // blanks and the line break
+        {"one\r\n   two", 10, {0, 5}},          // indentation stays the line's
+        {"abcdefghij xy", 5, {0, 11}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.Text) + " at " + std::to_string(c.MaxWidth));
+        const Lines lines = vcl::core::WrapDialogText(c.Text, c.MaxWidth, CharCount);
+        const std::vector<int> starts = vcl::core::DialogLineStarts(c.Text, lines);
+        EXPECT_EQ(starts, c.Expected);
+        for (std::size_t i = 0; i < lines.size() && i < starts.size(); ++i)
+            EXPECT_EQ(
+                c.Text.compare(static_cast<std::size_t>(starts[i]), lines[i].size(), lines[i]), 0)
+                << lines[i];
+    }
+}
+
 // On running text every wrapped line fits or is one word alone, and the words
 // come out in order.
 TEST(DialogText, WrappedLinesFitAndKeepTheWords)

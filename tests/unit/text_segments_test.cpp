@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 using divirozovo::a11y::DecodeUtf8;
@@ -53,6 +55,23 @@ INSTANTIATE_TEST_SUITE_P(
                       SegmentCase{"first\r\n\r\nthird", 7, Paragraph, "\r\n"},
                       SegmentCase{"caf\xC3\xA9 ok", 3, Char, "\xC3\xA9"},
                       SegmentCase{"caf\xC3\xA9 ok", 5, Word, "ok"}));
+
+TEST(LineAt, TheLinesAsShown)
+{
+    // "aaa bbb\r\ncc" shown as "aaa", "bbb", "cc": lines at 0, 4 and 9.
+    const int starts[] = {0, 4, 9};
+    const auto line = [&](int Offset) {
+        const auto segment = divirozovo::a11y::LineAt(starts, 3, 11, Offset);
+        return std::make_pair(segment.Start, segment.End);
+    };
+    EXPECT_EQ(line(0), std::make_pair(0, 4));  // with the blank dropped at the wrap
+    EXPECT_EQ(line(3), std::make_pair(0, 4));
+    EXPECT_EQ(line(4), std::make_pair(4, 9));  // with the line break
+    EXPECT_EQ(line(8), std::make_pair(4, 9));
+    EXPECT_EQ(line(10), std::make_pair(9, 11));
+    EXPECT_EQ(line(11), std::make_pair(11, 11));  // at the end
+    EXPECT_EQ(line(-1), std::make_pair(0, 4));
+}
 
 TEST(DecodeUtf8, CountsCharactersNotBytes)
 {

@@ -574,6 +574,33 @@ def test_dense_screen_tab_and_wheel(wine):
     case.expect_exit_zero(process, "closing after the wheel")
 
 
+def test_information_fits_a_dense_small_screen(wine):
+    """At 192 dots per inch on 1024x768 the Information message as designed
+    (wrapped at half the screen's width) is taller than the screen: it fits
+    the screen, title bar and all, its text in an area that scrolls above
+    OK, which is on the screen and dismisses it."""
+    case, process, window, _ = start_dense(wine, 192)
+    case.user.key("Tab", to=window)
+    case.wait_focus(INFO)
+    case.user.key("space", to=window)
+    dialog = case.window(INFO_TITLE)
+    view = case.view(INFO_TITLE)
+    left, top, width, height = view.rect
+    assert left >= 0 and top >= 0 and left + width <= 1024 and top + height <= 768, \
+        f"the message at {view.rect} is not on the 1024x768 screen"
+    ok = view.control("OK")
+    assert in_view(ok, view), f"OK at {ok} is not in the client area {view.client}"
+    text = [c for c in view.controls if c.kind.lower() == "edit"]
+    assert len(text) == 1, f"no scrolling text area in {view.controls}"
+    assert in_view(text[0], view) and text[0].y + text[0].height <= ok.y, \
+        f"the text area {text[0]} is not above OK {ok} in {view.client}"
+    case.wait_focus("OK", INFO_TITLE)
+    case.user.key("Return", to=dialog)
+    case.wait_gone(INFO_TITLE)
+    window.close()
+    case.expect_exit_zero(process, "closing after the dense message")
+
+
 def close_from_outside(case, how):
     """Tells the main window to close as other programs do: WM_CLOSE (16)
     posted to it, or the end of the session."""

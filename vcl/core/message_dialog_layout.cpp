@@ -13,9 +13,13 @@ const char* const DialogUnitSample = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnop
 
 int AverageCharWidth(int SampleWidth) { return (SampleWidth / 26 + 1) / 2; }
 
-MessageLayout LayOutMessage(const std::string& Text, const std::vector<std::string>& Captions,
-                            const MessageMetrics& Metrics,
-                            const std::function<int(const std::string&)>& Width)
+namespace {
+
+// Lines shown in a text area of ViewWidth by ViewHeight (-1: the lines' own
+// size), the icon left of it and the buttons below.
+MessageLayout Arrange(std::vector<std::string> Lines, const std::vector<std::string>& Captions,
+                      const MessageMetrics& Metrics, int ViewWidth, int ViewHeight,
+                      const std::function<int(const std::string&)>& Width)
 {
     const int across = Metrics.AverageCharWidth, down = Metrics.LineHeight;
     const int horzMargin = MulDiv(8, across, 4), vertMargin = MulDiv(8, down, 8);
@@ -26,11 +30,13 @@ MessageLayout LayOutMessage(const std::string& Text, const std::vector<std::stri
     const int iconSize = Metrics.IconSize;
 
     MessageLayout layout;
-    layout.Lines = WrapDialogText(Text, Metrics.MaxTextWidth, Width);
+    layout.Lines = std::move(Lines);
     layout.LineHeight = down;
-    int textWidth = 0;
-    for (const std::string& line : layout.Lines) textWidth = std::max(textWidth, Width(line));
-    const int textHeight = down * static_cast<int>(layout.Lines.size());
+    for (const std::string& line : layout.Lines)
+        layout.TextWidth = std::max(layout.TextWidth, Width(line));
+    layout.TextHeight = down * static_cast<int>(layout.Lines.size());
+    const int textWidth = ViewWidth < 0 ? layout.TextWidth : ViewWidth;
+    const int textHeight = ViewHeight < 0 ? layout.TextHeight : ViewHeight;
 
     if (iconSize > 0)
         layout.Icon = {horzMargin, vertMargin, horzMargin + iconSize, vertMargin + iconSize};
@@ -54,6 +60,24 @@ MessageLayout LayOutMessage(const std::string& Text, const std::vector<std::stri
         left += width + buttonSpacing;
     }
     return layout;
+}
+
+}  // namespace
+
+MessageLayout LayOutMessage(const std::string& Text, const std::vector<std::string>& Captions,
+                            const MessageMetrics& Metrics,
+                            const std::function<int(const std::string&)>& Width)
+{
+    return Arrange(WrapDialogText(Text, Metrics.MaxTextWidth, Width), Captions, Metrics, -1, -1,
+                   Width);
+}
+
+MessageLayout LayOutScrolledMessage(std::vector<std::string> Lines,
+                                    const std::vector<std::string>& Captions,
+                                    const MessageMetrics& Metrics, int ViewWidth, int ViewHeight,
+                                    const std::function<int(const std::string&)>& Width)
+{
+    return Arrange(std::move(Lines), Captions, Metrics, ViewWidth, ViewHeight, Width);
 }
 
 int CentredDialogOrigin(int ScreenSize, int OuterSize) { return (ScreenSize - OuterSize) / 2; }

@@ -31,8 +31,9 @@ struct MessageLayout {
     std::vector<std::string> Lines;  // the text as drawn, one line below the other
     int LineHeight = 0;
     TRect Icon;  // empty without an icon
-    TRect Text;
-    std::vector<TRect> Buttons;  // left to right
+    TRect Text;  // where the text is shown: all of it, or the part a scroll shows
+    int TextWidth = 0, TextHeight = 0;  // the lines' own size
+    std::vector<TRect> Buttons;         // left to right
     int ClientWidth = 0;
     int ClientHeight = 0;
 };
@@ -43,6 +44,13 @@ struct MessageLayout {
 MessageLayout LayOutMessage(const std::string& Text, const std::vector<std::string>& Captions,
                             const MessageMetrics& Metrics,
                             const std::function<int(const std::string&)>& Width);
+
+// The layout of the same dialog with the text in an area of ViewWidth by
+// ViewHeight pixels (scroll bars included) that scrolls over the lines.
+MessageLayout LayOutScrolledMessage(std::vector<std::string> Lines,
+                                    const std::vector<std::string>& Captions,
+                                    const MessageMetrics& Metrics, int ViewWidth, int ViewHeight,
+                                    const std::function<int(const std::string&)>& Width);
 
 // One coordinate of the outer frame's corner that centres a dialog of
 // OuterSize on a screen of ScreenSize.

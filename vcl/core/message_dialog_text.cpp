@@ -1,6 +1,7 @@
 // The message dialog's text layout and its clipboard form.
 #include "core/message_dialog_text.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace vcl::core {
@@ -60,6 +61,27 @@ std::vector<std::string> WrapDialogText(const std::string& Text, int MaxWidth,
         start = lf + 1;
     }
     return lines;
+}
+
+std::vector<int> DialogLineStarts(const std::string& Text, const std::vector<std::string>& Lines)
+{
+    std::vector<int> starts;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < Lines.size(); ++i) {
+        if (i > 0) {
+            // After the line before: the blanks a wrap dropped, then the
+            // line break, if the line before ended at one.
+            at += Lines[i - 1].size();
+            while (at < Text.size() && Text[at] == ' ') ++at;
+            if (Text.compare(at, 2, "\r\n") == 0)
+                at += 2;
+            else if (at < Text.size() && Text[at] == '\n')
+                ++at;
+        }
+        starts.push_back(static_cast<int>(std::min(at, Text.size())));
+        at = static_cast<std::size_t>(starts.back());
+    }
+    return starts;
 }
 
 std::string DialogClipboardText(const std::string& Caption, const std::string& Message,

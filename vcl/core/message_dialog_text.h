@@ -14,6 +14,11 @@ namespace vcl::core {
 std::vector<std::string> WrapDialogText(const std::string& Text, int MaxWidth,
                                         const std::function<int(const std::string&)>& Width);
 
+// Where each of Lines (Text as WrapDialogText wrapped it) starts in Text,
+// by byte offset: a line runs from its start up to the next line's, over the
+// blanks dropped at a wrap and the line break after it.
+std::vector<int> DialogLineStarts(const std::string& Text, const std::vector<std::string>& Lines);
+
 // A line of 27 hyphens, the caption, the hyphen line, the message, the hyphen
 // line, each button caption followed by three blanks, the hyphen line; every
 // line ended by CR LF.

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/earlier_keys.h"
 #include "vcl/forms.h"
@@ -24,6 +25,11 @@ void StartAccessibility();
 // is off.
 void DescribeWidget(Fl_Widget& Widget, AccessibleRole Role, const std::string& Name,
                     std::function<void()> Action = {});
+// How a described Widget shows its text: where its lines start, by
+// character, and the box of the characters Start to End (not included) in
+// its window's coordinates.
+void DescribeText(Fl_Widget& Widget, std::vector<int> LineStarts,
+                  std::function<bool(int Start, int End, TRect& Box)> Box);
 
 // color.cpp
 // The colour as FLTK takes it (an Fl_Color), system colours resolved.

@@ -5,19 +5,25 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_RGB_Image.H>
+#include <FL/Fl_Scroll.H>
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "core/backend.h"
+#include "core/message_dialog_fit.h"
 #include "core/message_dialog_layout.h"
+#include "core/message_dialog_text.h"
 #include "core/scaling.h"
 #include "fltk_backend.h"
 #include "manager/window_manager.h"
 
 namespace {
+
+const Fl_Color DialogColor = fl_rgb_color(240, 240, 240);
 
 // The desktop's message font: its sans-serif face at 9 points.
 TFont MessageFont()
@@ -51,6 +57,35 @@ public:
         }
     }
     int handle(int) override { return 0; }
+
+    // The box of the characters Start to End of the text, its lines starting
+    // at Starts, in window coordinates: the blanks a wrap dropped and the
+    // line breaks take no room at the end of their line.
+    bool Box(const std::vector<int>& Starts, int Start, int End, TRect& Out) const
+    {
+        if (End <= Start) return false;
+        vcl::fltk::SelectFont(font);
+        const int height = fl_height();
+        bool any = false;
+        for (std::size_t i = 0; i < lines.size() && i < Starts.size(); ++i) {
+            const int from = Starts[i];
+            const int to = i + 1 < Starts.size() ? Starts[i + 1] : std::max(End, from + 1);
+            if (End <= from || Start >= to) continue;
+            const int shown = static_cast<int>(lines[i].size());
+            const int a = std::clamp(Start - from, 0, shown);
+            const int b = std::clamp(End - from, 0, shown);
+            const auto width = [this, i](int Count) {
+                return static_cast<int>(std::lround(fl_width(lines[i].c_str(), Count)));
+            };
+            const TRect piece{x() + width(a), y() + static_cast<int>(i) * height, x() + width(b),
+                              y() + static_cast<int>(i + 1) * height};
+            Out = any ? TRect{std::min(Out.Left, piece.Left), std::min(Out.Top, piece.Top),
+                              std::max(Out.Right, piece.Right), std::max(Out.Bottom, piece.Bottom)}
+                      : piece;
+            any = true;
+        }
+        return any;
+    }
 
 private:
     TFont font;
@@ -97,7 +132,47 @@ public:
             Choose(FocusedButton());
             return 1;
         }
+        if (Event == FL_KEYBOARD && scroll && ScrollByKey(Fl::event_key())) return 1;
         return Fl_Double_Window::handle(Event);
+    }
+
+    // Text that does not fit the screen scrolls, by the wheel over it and by
+    // the keys that scroll a page, with the focus staying on the button.
+    bool ScrollByKey(int Key)
+    {
+        const int line = lineHeight;
+        const int page = std::max(line, (scroll->h() / line - 1) * line);
+        int y = scroll->yposition();
+        switch (Key) {
+            case FL_Up:
+                y -= line;
+                break;
+            case FL_Down:
+                y += line;
+                break;
+            case FL_Page_Up:
+                y -= page;
+                break;
+            case FL_Page_Down:
+                y += page;
+                break;
+            case FL_Home:
+                y = 0;
+                break;
+            case FL_End:
+                y = contentHeight;
+                break;
+            default:
+                return false;
+        }
+        const int last = std::max(0, contentHeight - (scroll->h() - HorizontalBar()));
+        scroll->scroll_to(scroll->xposition(), std::max(0, std::min(y, last)));
+        return true;
+    }
+
+    int HorizontalBar() const
+    {
+        return scroll->hscrollbar.visible() ? scroll->scrollbar_size() : 0;
     }
 
     void Choose(int Index)
@@ -115,6 +190,9 @@ public:
 
     std::vector<Fl_Button*> buttons;
     int result = -1;
+    Fl_Scroll* scroll = nullptr;  // the text's, when it does not fit the screen
+    int lineHeight = 1;
+    int contentHeight = 0;
 
 private:
     const vcl::backend::MessageBoxRequest& request;
@@ -132,12 +210,41 @@ int vcl::backend::ShowMessageBox(const MessageBoxRequest& Request)
     const vcl::core::MessageMetrics metrics{
         vcl::core::AverageCharWidth(width(vcl::core::DialogUnitSample)), fl_height(), 32,
         Screen->Width() / 2};
+    // Owned by the main window while it is shown.
+    const TForm* mainForm = Application->MainForm();
+    const THandle owner = mainForm ? mainForm->Handle() : 0;
+    vcl::core::MessageScreen screen;
+    screen.Width = Screen->Width();
+    screen.Height = Screen->Height();
+    int workX = 0, workY = 0, workWidth = 0, workHeight = 0;
+    Fl::screen_work_area(workX, workY, workWidth, workHeight, 0);
+    screen.WorkArea = {workX, workY, workX + workWidth, workY + workHeight};
+    screen.Frame = vcl::fltk::PredictFrameExtents(vcl::fltk::WindowRole::Dialog, owner);
+    screen.ScrollBarWidth =
+        vcl::core::MulDiv(Fl::scrollbar_size(), vcl::fltk::ScreenPixelsPerInch(), 96);
     const vcl::core::MessageLayout layout =
-        vcl::core::LayOutMessage(Request.Text, Request.Buttons, metrics, width);
+        vcl::core::FitMessage(Request.Text, Request.Buttons, metrics, screen, width);
 
     DialogWindow window(layout.ClientWidth, layout.ClientHeight, Request);
-    auto* text = new TextWidget(layout.Text, font, layout.Lines);
-    window.add(text);
+    const TRect& view = layout.Text;
+    auto* text = new TextWidget(
+        {view.Left, view.Top, view.Left + layout.TextWidth, view.Top + layout.TextHeight}, font,
+        layout.Lines);
+    if (view.Right - view.Left < layout.TextWidth || view.Bottom - view.Top < layout.TextHeight) {
+        window.scroll =
+            new Fl_Scroll(view.Left, view.Top, view.Right - view.Left, view.Bottom - view.Top);
+        window.scroll->box(FL_FLAT_BOX);
+        window.scroll->color(DialogColor);
+        window.scroll->scrollbar_size(screen.ScrollBarWidth);
+        window.scroll->type(Fl_Scroll::BOTH);
+        window.scroll->add(text);
+        window.scroll->end();
+        window.add(window.scroll);
+        window.lineHeight = std::max(1, layout.LineHeight);
+        window.contentHeight = layout.TextHeight;
+    } else {
+        window.add(text);
+    }
     window.add(new IconWidget(layout.Icon.Left, layout.Icon.Top,
                               vcl::fltk::DialogIconImage(Request.Icon == DialogIcon::Error)));
     for (std::size_t i = 0; i < layout.Buttons.size(); ++i) {
@@ -162,11 +269,15 @@ int vcl::backend::ShowMessageBox(const MessageBoxRequest& Request)
         window, Request.Icon == DialogIcon::Error ? AccessibleRole::Alert : AccessibleRole::Dialog,
         Request.Caption);
     vcl::fltk::DescribeWidget(*text, AccessibleRole::Label, Request.Text);
+    std::vector<int> starts = vcl::core::DialogLineStarts(Request.Text, layout.Lines);
+    vcl::fltk::DescribeText(*text, starts, [text, starts](int Start, int End, TRect& Box) {
+        return text->Box(starts, Start, End, Box);
+    });
     for (std::size_t i = 0; i < window.buttons.size(); ++i)
         vcl::fltk::DescribeWidget(*window.buttons[i], AccessibleRole::PushButton,
                                   Request.Buttons[i],
                                   [button = window.buttons[i]] { button->do_callback(); });
-    window.color(fl_rgb_color(240, 240, 240));
+    window.color(DialogColor);
     // The close box and Escape answer as the cancel button does.
     window.callback(
         [](Fl_Widget* w, void* cancel) {
@@ -175,20 +286,18 @@ int vcl::backend::ShowMessageBox(const MessageBoxRequest& Request)
         },
         reinterpret_cast<void*>(static_cast<std::intptr_t>(Request.CancelButton)));
 
-    // Owned by the main window while it is shown; centred on the screen,
-    // frame included.
-    const TForm* mainForm = Application->MainForm();
-    const THandle owner = mainForm ? mainForm->Handle() : 0;
+    // Centred on the screen, frame included, and within the work area.
     window.set_modal();
     vcl::fltk::OuterPlacement placement(window, vcl::fltk::WindowRole::Dialog);
     placement.Show(
-        [&layout](const vcl::fltk::FrameExtents& frame) {
-            const int outerWidth = layout.ClientWidth + frame.Left + frame.Right;
-            const int outerHeight = layout.ClientHeight + frame.Top + frame.Bottom;
-            return vcl::fltk::ScreenRect{
-                vcl::core::CentredDialogOrigin(Screen->Width(), outerWidth),
-                vcl::core::CentredDialogOrigin(Screen->Height(), outerHeight), outerWidth,
-                outerHeight};
+        [&layout, &screen](const vcl::fltk::FrameExtents& frame) {
+            vcl::core::MessageScreen framed = screen;
+            framed.Frame = frame;
+            const TRect outer =
+                vcl::core::PlaceMessage(framed, layout.ClientWidth + frame.Left + frame.Right,
+                                        layout.ClientHeight + frame.Top + frame.Bottom);
+            return vcl::fltk::ScreenRect{outer.Left, outer.Top, outer.Right - outer.Left,
+                                         outer.Bottom - outer.Top};
         },
         owner);
     if (!window.buttons.empty())

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/backend.h"
+#include "core/message_dialog_fit.h"
 #include "core/message_dialog_layout.h"
 #include "win32_backend.h"
 
@@ -42,17 +43,61 @@ OwnedFont MessageFont()
         CheckResult(CreateFontIndirectA(&metrics.lfMessageFont), "CreateFontIndirectA"));
 }
 
+// The screen the dialog is shown on: its size, the work area the taskbar
+// leaves and the frame of the dialog's style.
+vcl::core::MessageScreen DialogScreen()
+{
+    vcl::core::MessageScreen screen;
+    screen.Width = CheckResult(GetSystemMetrics(SM_CXSCREEN), "GetSystemMetrics");
+    screen.Height = CheckResult(GetSystemMetrics(SM_CYSCREEN), "GetSystemMetrics");
+    RECT work = {};
+    Check(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0), "SystemParametersInfoA");
+    screen.WorkArea = {work.left, work.top, work.right, work.bottom};
+    RECT frame = {0, 0, 0, 0};
+    Check(AdjustWindowRectEx(&frame, DialogStyle, FALSE, DialogExStyle), "AdjustWindowRectEx");
+    screen.Frame = {-frame.left, frame.right, -frame.top, frame.bottom};
+    screen.ScrollBarWidth = CheckResult(GetSystemMetrics(SM_CXVSCROLL), "GetSystemMetrics");
+    return screen;
+}
+
 // The portable layout, measured in the message font on the screen.
-vcl::core::MessageLayout LayOut(const MessageBoxRequest& Request, HFONT TextFont)
+vcl::core::MessageLayout LayOut(const MessageBoxRequest& Request, HFONT TextFont,
+                                const vcl::core::MessageScreen& Screen)
 {
     const SIZE unit = MeasureFont(TextFont);
     ScreenDC dc;
     Selection selected(dc, TextFont);
     const vcl::core::MessageMetrics metrics{
         unit.cx, unit.cy, CheckResult(GetSystemMetrics(SM_CXICON), "GetSystemMetrics"),
-        CheckResult(GetSystemMetrics(SM_CXSCREEN), "GetSystemMetrics") / 2};
-    return vcl::core::LayOutMessage(Request.Text, Request.Buttons, metrics,
-                                    [&](const std::string& s) { return TextWidth(dc, s); });
+        Screen.Width / 2};
+    return vcl::core::FitMessage(Request.Text, Request.Buttons, metrics, Screen,
+                                 [&](const std::string& s) { return TextWidth(dc, s); });
+}
+
+bool Scrolls(const vcl::core::MessageLayout& Layout)
+{
+    return Layout.Text.Right - Layout.Text.Left < Layout.TextWidth ||
+           Layout.Text.Bottom - Layout.Text.Top < Layout.TextHeight;
+}
+
+// Text too large for the screen: a read-only edit control that scrolls over
+// the lines as the dialog wrapped them.
+void AddScrolledText(HWND Dialog, const vcl::core::MessageLayout& Layout, HFONT TextFont)
+{
+    std::string text;
+    for (std::size_t i = 0; i < Layout.Lines.size(); ++i)
+        text += (i ? "\r\n" : "") + Layout.Lines[i];
+    const bool across = Layout.Text.Right - Layout.Text.Left < Layout.TextWidth;
+    const TRect& at = Layout.Text;
+    const HWND edit =
+        Check(CreateWindowExA(0, "EDIT", text.c_str(),
+                              WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY |
+                                  (across ? WS_HSCROLL | ES_AUTOHSCROLL : 0),
+                              at.Left, at.Top, at.Right - at.Left, at.Bottom - at.Top, Dialog,
+                              nullptr, Instance(), nullptr),
+              "CreateWindowExA");
+    SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(TextFont), FALSE);
+    SendMessageA(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
 }
 
 void Paint(HWND Window, const Dialog& State)
@@ -68,6 +113,7 @@ void Paint(HWND Window, const Dialog& State)
         Check(DrawIconEx(dc, State.Place.Icon.Left, State.Place.Icon.Top, State.Icon, 0, 0, 0,
                          nullptr, DI_NORMAL | DI_DEFAULTSIZE),
               "DrawIconEx");
+    if (Scrolls(State.Place)) return;  // the edit control shows the text
     Selection selected(dc, State.TextFont);
     if (!SetBkMode(dc, TRANSPARENT)) ThrowFailed("SetBkMode");
     if (SetTextColor(dc, GetSysColor(COLOR_BTNTEXT)) == CLR_INVALID) ThrowFailed("SetTextColor");
@@ -192,17 +238,17 @@ int ShowMessageBox(const MessageBoxRequest& Request)
     RegisterDialogClass();
     const OwnedFont textFont = MessageFont();
     const HICON icon = Check(LoadIconA(nullptr, IconResource(Request.Icon)), "LoadIconA");
-    Dialog state{Request, LayOut(Request, textFont.get()), textFont.get(), icon};
+    const vcl::core::MessageScreen screen = DialogScreen();
+    Dialog state{Request, LayOut(Request, textFont.get(), screen), textFont.get(), icon};
 
-    RECT outer = {0, 0, state.Place.ClientWidth, state.Place.ClientHeight};
-    Check(AdjustWindowRectEx(&outer, DialogStyle, FALSE, DialogExStyle), "AdjustWindowRectEx");
-    const int width = outer.right - outer.left;
-    const int height = outer.bottom - outer.top;
-    // Centred on the screen, not on the window that opened it.
-    const int left = vcl::core::CentredDialogOrigin(
-        CheckResult(GetSystemMetrics(SM_CXSCREEN), "GetSystemMetrics"), width);
-    const int top = vcl::core::CentredDialogOrigin(
-        CheckResult(GetSystemMetrics(SM_CYSCREEN), "GetSystemMetrics"), height);
+    // Centred on the screen, not on the window that opened it, and within
+    // the work area.
+    const auto& frame = screen.Frame;
+    const TRect outer =
+        vcl::core::PlaceMessage(screen, state.Place.ClientWidth + frame.Left + frame.Right,
+                                state.Place.ClientHeight + frame.Top + frame.Bottom);
+    const int left = outer.Left, top = outer.Top;
+    const int width = outer.Right - outer.Left, height = outer.Bottom - outer.Top;
     HWND owner = MainWindow();
     if (!owner) owner = reinterpret_cast<HWND>(ApplicationHandle());
     const HWND dialog =
@@ -226,6 +272,7 @@ int ShowMessageBox(const MessageBoxRequest& Request)
         SendMessageA(button, WM_SETFONT, reinterpret_cast<WPARAM>(textFont.get()), FALSE);
         if (isDefault) defaultButton = button;
     }
+    if (Scrolls(state.Place)) AddScrolledText(dialog, state.Place, textFont.get());
     state.Focus = defaultButton;
     ShowWindow(dialog, SW_SHOWNORMAL);
     if (defaultButton) CheckCleared([&] { return SetFocus(defaultButton); }, "SetFocus");

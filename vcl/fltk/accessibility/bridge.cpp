@@ -34,8 +34,11 @@ struct Entry {
     AccessibleRole Role;
     std::string Name;
     std::function<void()> Action;
-    bool Announced = false;
-    bool Blocked = false;  // a window's: a modal dialog blocks its controls
+    std::vector<int> LineStarts = {};  // a text's lines as shown; empty: at its line feeds
+    std::function<bool(int, int, TRect&)> TextBox = {};
+    bool Announced = false;  // a window's: in the module's tree
+    bool Hidden = false;     // a window's: the module keeps it, out of the tree
+    bool Blocked = false;    // a window's: a modal dialog blocks its controls
 };
 
 struct Bridge {
@@ -137,6 +140,17 @@ int ClientArea(unsigned Id, DivA11yRect* Rect)
     return 1;
 }
 
+int TextExtents(unsigned Id, int Start, int End, DivA11yRect* Rect)
+{
+    const Entry* entry = Find(Id);
+    const Fl_Window* window = entry ? entry->Widget->window() : nullptr;
+    TRect box;
+    if (!window || !entry->TextBox || !entry->TextBox(Start, End, box)) return 0;
+    *Rect = {window->x_root() + box.Left, window->y_root() + box.Top, box.Right - box.Left,
+             box.Bottom - box.Top};
+    return 1;
+}
+
 int States(unsigned Id)
 {
     const Entry* entry = Find(Id);
@@ -213,6 +227,8 @@ DivA11yNode NodeOf(const Entry& entry)
     node.has_action = entry.Action ? 1 : 0;
     node.focusable = entry.Role == AccessibleRole::PushButton && entry.Widget->visible_focus();
     node.modal = entry.Role == AccessibleRole::Dialog || entry.Role == AccessibleRole::Alert;
+    node.line_starts = entry.LineStarts.empty() ? nullptr : entry.LineStarts.data();
+    node.line_count = static_cast<int>(entry.LineStarts.size());
     return node;
 }
 
@@ -236,25 +252,29 @@ void OnLoopTurn(void*)
             ++it;
             continue;
         }
-        if (it->Announced) bridge->Module->window_gone(it->Id);
+        if (it->Announced || it->Hidden) bridge->Module->window_gone(it->Id);
         Fl::release_widget_pointer(it->Widget);
         it = bridge->Entries.erase(it);
     }
-    // Windows gone first, then the new ones: a screen reader that hears a
+    // Windows hidden first, then the new ones: a screen reader that hears a
     // window close forgets the active window, and must not forget the new one
-    // (the error box shown as the main window closes).
+    // (the error box shown as the main window closes). A hidden window stays
+    // alive, as a toolkit's does: a reader that still holds its focused
+    // control reads a new window from there.
     const auto showing = [](const Entry& entry) {
         Fl_Window* window = entry.Widget->as_window();
         return window && window->shown() && window->visible();
     };
     for (Entry& entry : bridge->Entries) {
         if (!IsWindow(entry.Role) || !entry.Announced || showing(entry)) continue;
-        bridge->Module->window_gone(entry.Id);
+        bridge->Module->window_hidden(entry.Id);
         entry.Announced = false;
+        entry.Hidden = true;
     }
     for (Entry& entry : bridge->Entries) {
         if (!IsWindow(entry.Role) || entry.Announced || !showing(entry)) continue;
         Announce(entry);
+        entry.Hidden = false;
         entry.Blocked = false;
     }
     // Windows blocked or freed by a modal dialog, once the dialog is in the tree.
@@ -311,6 +331,7 @@ void StartAccessibility()
     host.wake_after = WakeAfter;
     host.screen_extents = ScreenExtents;
     host.client_area = ClientArea;
+    host.text_extents = TextExtents;
     host.states = States;
     host.do_action = DoAction;
     host.grab_focus = GrabFocus;
@@ -338,6 +359,17 @@ void DescribeWidget(Fl_Widget& Widget, AccessibleRole Role, const std::string& N
     }
     bridge->Entries.push_back({&Widget, bridge->NextId++, Role, name, std::move(Action)});
     Fl::watch_widget_pointer(bridge->Entries.back().Widget);
+}
+
+void DescribeText(Fl_Widget& Widget, std::vector<int> LineStarts,
+                  std::function<bool(int Start, int End, TRect& Box)> Box)
+{
+    if (!bridge) return;
+    for (Entry& entry : bridge->Entries)
+        if (entry.Widget == &Widget) {
+            entry.LineStarts = std::move(LineStarts);
+            entry.TextBox = std::move(Box);
+        }
 }
 
 }  // namespace vcl::fltk

@@ -5,7 +5,7 @@
 
 extern "C" {
 
-enum { DIVIROZOVO_A11Y_VERSION = 2 };
+enum { DIVIROZOVO_A11Y_VERSION = 3 };
 
 // What a window or control is to a screen reader.
 enum DivA11yRole {
@@ -49,6 +49,10 @@ struct DivA11yNode {
     int has_action;    // 1: the node has a "click" action
     int focusable;     // 1: it can take the keyboard focus
     int modal;         // 1: a window that blocks the others
+    // Where the lines of text start as the node shows them, by character,
+    // line_count of them; null: the lines of the text's own line feeds.
+    const int* line_starts;
+    int line_count;
 };
 
 // The program as the module sees it. Every call is made on the program's one
@@ -69,6 +73,9 @@ struct DivA11yHost {
     // A window's client area on the screen, its top-left corner the origin
     // of its controls; 0 when the window is gone.
     int (*client_area)(unsigned window_id, DivA11yRect* rect);
+    // The box on the screen of the characters Start to End (not included)
+    // of a node's text, as it shows them; 0 when it cannot tell.
+    int (*text_extents)(unsigned id, int start, int end, DivA11yRect* rect);
     // DIV_A11Y_SHOWING, _FOCUSED, _ACTIVE and _SENSITIVE as they are now.
     int (*states)(unsigned id);
     // Queues the node's action; the loop runs it after the module returns.
@@ -85,7 +92,11 @@ struct DivA11yModule {
     // A window has been shown, with its controls in order.
     void (*window_shown)(const struct DivA11yNode* window, const struct DivA11yNode* controls,
                          int count);
-    // A window has been hidden or destroyed, with its controls.
+    // A window has been hidden: it leaves the tree, but it and its controls
+    // stay alive until it is destroyed (or shown again, when window_shown
+    // brings it back).
+    void (*window_hidden)(unsigned id);
+    // A window has been destroyed, with its controls.
     void (*window_gone)(unsigned id);
     // The keyboard focus is on another node; 0 when on none of the program's.
     void (*focus_moved)(unsigned id);

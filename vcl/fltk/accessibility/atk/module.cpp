@@ -28,7 +28,15 @@ AtkObject* Find(unsigned id)
 
 void WindowShown(const DivA11yNode* window, const DivA11yNode* controls, int count)
 {
-    if (!window || Find(window->id)) return;
+    if (!window) return;
+    if (AtkObject* frame = Find(window->id)) {
+        // A hidden window shown again: back in the tree, as it was.
+        if (!IsChild(application, frame)) {
+            AppendChild(application, g_object_ref(frame));
+            g_signal_emit_by_name(frame, "create");
+        }
+        return;
+    }
     AtkObject* frame = NewNode(*window);
     for (int i = 0; i < count; ++i) {
         AtkObject* control = NewNode(controls[i]);
@@ -36,21 +44,53 @@ void WindowShown(const DivA11yNode* window, const DivA11yNode* controls, int cou
         g_ptr_array_add(AsNode(frame)->Children, control);
         nodes[controls[i].id] = control;
     }
-    nodes[window->id] = frame;
-    AppendChild(application, frame);
+    nodes[window->id] = frame;  // the module's reference, the tree takes its own
+    AppendChild(application, g_object_ref(frame));
     g_signal_emit_by_name(frame, "create");
+}
+
+// The window leaves the tree; it and its controls stay alive. It is no
+// longer active and its control no longer focused, without events: a reader
+// that hears the window deactivated forgets where it was, and whatever the
+// window's closing shows next is read from there.
+void WindowHidden(unsigned id)
+{
+    AtkObject* frame = Find(id);
+    if (!frame || !IsChild(application, frame)) return;
+    if (active == id) active = 0;
+    if (AtkObject* control = Find(focused); control && atk_object_get_parent(control) == frame)
+        focused = 0;
+    g_signal_emit_by_name(frame, "destroy");
+    RemoveChild(application, frame);
 }
 
 void WindowGone(unsigned id)
 {
     AtkObject* frame = Find(id);
     if (!frame) return;
+    WindowHidden(id);
     GPtrArray* children = AsNode(frame)->Children;
     for (guint i = 0; i < children->len; ++i)
         nodes.erase(AsNode(ATK_OBJECT(g_ptr_array_index(children, i)))->Id);
     nodes.erase(id);
-    g_signal_emit_by_name(frame, "destroy");
-    RemoveChild(application, frame);
+    MarkGone(frame);
+    g_object_unref(frame);  // the module's own reference, taken when it was shown
+}
+
+// A window's activation and its active state, in the order the screen
+// readers read them: Orca 43 reads a frame or dialog on its state, also
+// after a key it consumed (when it drops the activation as a key grab's);
+// Orca 46 reads an alert on its activation only while it does not yet hold
+// the alert active, which its state would make it.
+void Activate(AtkObject* window)
+{
+    if (atk_object_get_role(window) == ATK_ROLE_ALERT) {
+        g_signal_emit_by_name(window, "activate");
+        atk_object_notify_state_change(window, ATK_STATE_ACTIVE, TRUE);
+    } else {
+        atk_object_notify_state_change(window, ATK_STATE_ACTIVE, TRUE);
+        g_signal_emit_by_name(window, "activate");
+    }
 }
 
 void FocusMoved(unsigned id)
@@ -69,10 +109,7 @@ void WindowActivated(unsigned id)
         g_signal_emit_by_name(old, "deactivate");
     }
     active = id;
-    if (AtkObject* now = Find(active)) {
-        atk_object_notify_state_change(now, ATK_STATE_ACTIVE, TRUE);
-        g_signal_emit_by_name(now, "activate");
-    }
+    if (AtkObject* now = Find(active)) Activate(now);
 }
 
 void WindowBlocked(unsigned id, int blocked)
@@ -93,10 +130,7 @@ void WindowBlocked(unsigned id, int blocked)
 gboolean AnnounceCurrent(gpointer)
 {
     announcing = 0;
-    if (AtkObject* window = Find(active)) {
-        atk_object_notify_state_change(window, ATK_STATE_ACTIVE, TRUE);
-        g_signal_emit_by_name(window, "activate");
-    }
+    if (AtkObject* window = Find(active)) Activate(window);
     if (AtkObject* control = Find(focused))
         atk_object_notify_state_change(control, ATK_STATE_FOCUSED, TRUE);
     return G_SOURCE_REMOVE;
@@ -109,8 +143,8 @@ void BridgeUp()
     if (!announcing) announcing = g_idle_add(AnnounceCurrent, nullptr);
 }
 
-const DivA11yModule module = {IterateMainContext, WindowShown,   WindowGone, FocusMoved,
-                              WindowActivated,    WindowBlocked, OfferKey};
+const DivA11yModule module = {IterateMainContext, WindowShown,     WindowHidden,  WindowGone,
+                              FocusMoved,         WindowActivated, WindowBlocked, OfferKey};
 
 // The toolkit's answers to atk-bridge: the root and the toolkit's name.
 AtkObject* GetRoot() { return application; }

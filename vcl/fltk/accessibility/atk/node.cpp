@@ -27,6 +27,7 @@ void Finalize(GObject* object)
 {
     Node* self = reinterpret_cast<Node*>(object);
     g_free(self->Text);
+    if (self->LineStarts) g_array_unref(self->LineStarts);
     g_ptr_array_unref(self->Children);
     G_OBJECT_CLASS(div_node_parent_class)->finalize(object);
 }
@@ -112,24 +113,15 @@ void GetExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* he
     const Node* self = AsNode(object);
     DivA11yRect rect{-1, -1, -1, -1};
     if (!self->Gone && Host->screen_extents(self->Id, &rect)) {
-        int originX = 0, originY = 0;
         const Node* window = WindowOf(object);
-        if (coords == ATK_XY_WINDOW && window) {
+        if (coords == ATK_XY_WINDOW && window == self) {
             // Window coordinates are the client area's, for the window itself
             // as for its controls.
             DivA11yRect client{};
             Host->client_area(window->Id, &client);
-            if (window == self) rect = {client.x, client.y, client.width, client.height};
-            originX = client.x;
-            originY = client.y;
-        } else if (coords == ATK_XY_PARENT && window && window != self) {
-            DivA11yRect parent{};
-            Host->screen_extents(window->Id, &parent);
-            originX = parent.x;
-            originY = parent.y;
+            rect = {client.x, client.y, client.width, client.height};
         }
-        rect.x -= originX;
-        rect.y -= originY;
+        rect = InCoordinates(object, rect, coords);
     }
     if (x) *x = rect.x;
     if (y) *y = rect.y;
@@ -158,6 +150,19 @@ void InitComponent(AtkComponentIface* iface)
 }  // namespace
 
 Node* AsNode(AtkObject* Object) { return reinterpret_cast<Node*>(Object); }
+
+DivA11yRect InCoordinates(AtkObject* Object, DivA11yRect Rect, AtkCoordType Coords)
+{
+    const Node* window = WindowOf(Object);
+    DivA11yRect origin{};
+    if (Coords == ATK_XY_WINDOW && window)
+        Host->client_area(window->Id, &origin);
+    else if (Coords == ATK_XY_PARENT && window && window != AsNode(Object))
+        Host->screen_extents(window->Id, &origin);
+    Rect.x -= origin.x;
+    Rect.y -= origin.y;
+    return Rect;
+}
 
 GType NodeType() { return div_node_get_type(); }
 
@@ -209,6 +214,12 @@ AtkObject* NewNode(const DivA11yNode& Description)
     self->HasAction = Description.has_action != 0;
     g_free(self->Text);
     self->Text = ToUtf8(Description.text);
+    if (Description.line_starts && Description.line_count > 0) {
+        self->LineStarts = g_array_sized_new(FALSE, FALSE, sizeof(gint),
+                                             static_cast<guint>(Description.line_count));
+        g_array_append_vals(self->LineStarts, Description.line_starts,
+                            static_cast<guint>(Description.line_count));
+    }
     gchar* name = ToUtf8(Description.name);
     atk_object_set_name(object, name);
     g_free(name);
@@ -226,16 +237,19 @@ void AppendChild(AtkObject* Parent, AtkObject* Child)
     g_signal_emit_by_name(Parent, "children-changed::add", children->len - 1, Child);
 }
 
-namespace {
-void MarkGone(AtkObject* object)
+void MarkGone(AtkObject* Object)
 {
-    Node* self = AsNode(object);
+    Node* self = AsNode(Object);
     self->Gone = TRUE;
     for (guint i = 0; i < self->Children->len; ++i)
         MarkGone(ATK_OBJECT(g_ptr_array_index(self->Children, i)));
-    atk_object_notify_state_change(object, ATK_STATE_DEFUNCT, TRUE);
+    atk_object_notify_state_change(Object, ATK_STATE_DEFUNCT, TRUE);
 }
-}  // namespace
+
+bool IsChild(AtkObject* Parent, AtkObject* Child)
+{
+    return g_ptr_array_find(AsNode(Parent)->Children, Child, nullptr);
+}
 
 void RemoveChild(AtkObject* Parent, AtkObject* Child)
 {
@@ -245,7 +259,6 @@ void RemoveChild(AtkObject* Parent, AtkObject* Child)
     g_object_ref(Child);
     g_ptr_array_remove_index(children, index);
     g_signal_emit_by_name(Parent, "children-changed::remove", index, Child);
-    MarkGone(Child);
     g_object_unref(Child);
 }
 

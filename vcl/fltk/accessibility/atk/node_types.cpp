@@ -84,7 +84,12 @@ gchar* StringAt(AtkText* text, gint offset, AtkTextGranularity granularity, gint
             unit = Granularity::Paragraph;
             break;
     }
-    const Segment segment = SegmentAt(DecodeUtf8(TextOf(text)), offset, unit);
+    const Node* self = AsNode(ATK_OBJECT(text));
+    const Segment segment =
+        unit == Granularity::Line && self->LineStarts
+            ? LineAt(reinterpret_cast<const int*>(self->LineStarts->data),
+                     static_cast<int>(self->LineStarts->len), CharacterCount(text), offset)
+            : SegmentAt(DecodeUtf8(TextOf(text)), offset, unit);
     *start = segment.Start;
     *end = segment.End;
     return Slice(text, segment.Start, segment.End);
@@ -116,6 +121,28 @@ gchar* TextAt(AtkText* text, gint offset, AtkTextBoundary boundary, gint* start,
 
 gint NoSelections(AtkText*) { return 0; }
 
+// Where characters are on the screen, as the program shows them.
+void RangeExtents(AtkText* text, gint start, gint end, AtkCoordType coords, AtkTextRectangle* rect)
+{
+    AtkObject* object = ATK_OBJECT(text);
+    const Node* self = AsNode(object);
+    DivA11yRect box{-1, -1, -1, -1};
+    if (!self->Gone && Host->text_extents(self->Id, start, end, &box))
+        box = InCoordinates(object, box, coords);
+    *rect = {box.x, box.y, box.width, box.height};
+}
+
+void CharacterExtents(AtkText* text, gint offset, gint* x, gint* y, gint* width, gint* height,
+                      AtkCoordType coords)
+{
+    AtkTextRectangle rect{};
+    RangeExtents(text, offset, offset + 1, coords, &rect);
+    if (x) *x = rect.x;
+    if (y) *y = rect.y;
+    if (width) *width = rect.width;
+    if (height) *height = rect.height;
+}
+
 void InitText(AtkTextIface* iface)
 {
     iface->get_text = GetText;
@@ -125,6 +152,8 @@ void InitText(AtkTextIface* iface)
     iface->get_string_at_offset = StringAt;
     iface->get_text_at_offset = TextAt;
     iface->get_n_selections = NoSelections;
+    iface->get_character_extents = CharacterExtents;
+    iface->get_range_extents = RangeExtents;
 }
 
 NodeInterface ActionInterface()

@@ -20,6 +20,7 @@ struct Node {
     gboolean HasAction;
     gboolean Gone;        // its window has closed
     gchar* Text;          // UTF-8, never null
+    GArray* LineStarts;   // gint: where the text's lines start as shown; null: at line feeds
     GPtrArray* Children;  // owned references
 };
 
@@ -31,13 +32,23 @@ AtkObject* NewApplication(const char* Name);
 // A window or control as the program describes it.
 AtkObject* NewNode(const DivA11yNode& Description);
 
-// Adds Child as the last of Parent's children and tells listeners.
+// Adds Child as the last of Parent's children (taking the caller's
+// reference) and tells listeners.
 void AppendChild(AtkObject* Parent, AtkObject* Child);
-// Removes Child from Parent's children, telling listeners; it and its own
-// children are marked gone.
+// Removes Child from Parent's children (dropping their reference), telling
+// listeners.
 void RemoveChild(AtkObject* Parent, AtkObject* Child);
+// Whether Child is one of Parent's children.
+bool IsChild(AtkObject* Parent, AtkObject* Child);
+// Marks Object and its children gone (defunct), telling listeners.
+void MarkGone(AtkObject* Object);
 
 Node* AsNode(AtkObject* Object);
+
+// A rectangle on the screen in the coordinates a client asked for: the
+// screen's, or its window's client area (for the window itself as for its
+// controls), or its parent's.
+DivA11yRect InCoordinates(AtkObject* Object, DivA11yRect Rect, AtkCoordType Coords);
 
 // An interface a node type adds, with what fills in its table.
 struct NodeInterface {

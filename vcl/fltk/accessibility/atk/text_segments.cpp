@@ -61,4 +61,13 @@ Segment SegmentAt(const std::u32string& Text, int Offset, Granularity Unit)
     return {static_cast<int>(start), static_cast<int>(end)};
 }
 
+Segment LineAt(const int* Starts, int Count, int Length, int Offset)
+{
+    if (Offset >= Length) return {Length, Length};
+    int line = 0;
+    while (line + 1 < Count && Starts[line + 1] <= Offset) ++line;
+    const int end = line + 1 < Count ? Starts[line + 1] : Length;
+    return {std::min(Starts[line], Length), std::min(end, Length)};
+}
+
 }  // namespace divirozovo::a11y

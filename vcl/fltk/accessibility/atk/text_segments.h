@@ -22,4 +22,10 @@ std::u32string DecodeUtf8(const std::string& Text);
 // the end, an empty segment at the end.
 Segment SegmentAt(const std::u32string& Text, int Offset, Granularity Unit);
 
+// The line that holds the character at Offset, for a text of Length
+// characters whose Count lines start at Starts (ascending, the first at 0):
+// from its start to the next line's, the last to the end; at or past the
+// end, an empty segment at the end.
+Segment LineAt(const int* Starts, int Count, int Length, int Offset);
+
 }  // namespace divirozovo::a11y
