@@ -4,7 +4,9 @@
 # A group's word @NAME stands for every package of the group NAME, so that a
 # package is named in one group only.
 # As root it runs apt-get; otherwise through sudo; with neither it names the
-# missing packages and the command to run as root, and fails.
+# missing packages and the command to run as root, and fails. A package that
+# this system's archive does not have (another distribution or release) is
+# left out, and it says so; the tests that need it skip and say why.
 set -euo pipefail
 
 declare -A groups=(
@@ -41,7 +43,8 @@ declare -A groups=(
     [fuzz]="clang libclang-rt-14-dev"
     [open]="xdg-utils"
     [release]="libxrender-dev libxcursor-dev libxfixes-dev libxext-dev libxinerama-dev fonts-liberation2 @images desktop-file-utils fakeroot zip unzip git"
-    [fresh]="debootstrap"
+    # Fresh roots of Debian and Ubuntu (tests/fresh/root.sh): Ubuntu's archive key.
+    [fresh]="debootstrap ubuntu-keyring"
     # The settings store's crash and file-system tests: strace kills a save at
     # each step; FAT, exFAT and NTFS are mounted through FUSE from loop devices,
     # and the kernel's own vfat inside user-mode Linux.
@@ -71,16 +74,34 @@ for package in "${wanted[@]}"; do
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
+# The packages that apt can install here: with a version of their own, or
+# provided by another package.
+installable() {
+    local package
+    for package in "$@"; do
+        if apt-cache policy "$package" 2>/dev/null | grep -q '^ *Candidate: [^(]' ||
+            apt-cache showpkg "$package" 2>/dev/null | sed -n '/^Reverse Provides:/,$p' | grep -q '^[^R]'; then
+            echo "$package"
+        else
+            echo "deps.sh: left out $package: this system's package archive has no such package" >&2
+        fi
+    done
+}
+
 as_root=()
 if [[ $(id -u) -ne 0 ]]; then
     if ! command -v sudo >/dev/null; then
+        mapfile -t missing < <(installable "${missing[@]}")
+        [[ ${#missing[@]} -eq 0 ]] && exit 0
         echo "deps.sh: missing packages: ${missing[*]}; as root, run: apt-get install --no-install-recommends ${missing[*]}" >&2
         exit 1
     fi
     as_root=(sudo)
 fi
-echo "Installing: ${missing[*]}"
 # Another install may hold dpkg's lock (parallel builds, unattended upgrades): wait for it.
 lock=(-o DPkg::Lock::Timeout=900)
 "${as_root[@]}" apt-get "${lock[@]}" update -q
+mapfile -t missing < <(installable "${missing[@]}")
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+echo "Installing: ${missing[*]}"
 DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get "${lock[@]}" install -y -q --no-install-recommends "${missing[@]}"
