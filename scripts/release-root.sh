@@ -20,7 +20,6 @@ cd "$(dirname "$0")/.."
 sources=$(pwd -P)
 books=$(cd "${1:?usage: scripts/release-root.sh BOOKS_DIR}" && pwd -P)
 [[ $(id -u) -eq 0 ]] || { echo "release-root.sh: needs root (debootstrap, chroot)" >&2; exit 1; }
-scripts/deps.sh fresh
 source tests/fresh/root.sh
 
 suite=bullseye
@@ -30,7 +29,11 @@ packages=(cmake ninja-build g++ pkg-config libfltk1.3-dev libx11-dev libxft-dev 
           libxrender-dev libxcursor-dev libxfixes-dev libxext-dev libxinerama-dev
           libatk1.0-dev libatk-bridge2.0-dev libglib2.0-dev
           fonts-liberation2 fonts-urw-base35 fonts-comic-neue imagemagick)
-key=$( (echo "$suite $(fresh_root_mirror)"; printf '%s\n' "${packages[@]}") | md5sum | cut -c1-8)
+# Named by what it holds: another archive, other apt sources or another
+# list of packages make a new one.
+mirror=$(fresh_root_suite_mirror "$suite")
+key=$( (echo "$suite $mirror"; fresh_root_apt_sources "$suite" "$mirror"; printf '%s\n' "${packages[@]}") |
+    md5sum | cut -c1-8)
 tarball=$fresh_root_cache/release-$suite-$key.tar
 
 work=$(mktemp -d "${TMPDIR:-/var/tmp}/divirozovo-release-root.XXXXXX")
@@ -39,11 +42,22 @@ trap 'rm -rf --one-file-system "$work"' EXIT
 if [[ ! -s $tarball ]]; then
     echo "=== the release's build root: $suite with ${packages[*]}"
     fresh_root_create "$work/making" "$suite"
-    fresh_root_run "$work/making" -- env DEBIAN_FRONTEND=noninteractive sh -c \
-        'apt-get -o DPkg::Lock::Timeout=900 update -q &&
-         apt-get -o DPkg::Lock::Timeout=900 install -y -q --no-install-recommends "$@" &&
-         apt-get clean' apt "${packages[@]}" >"$work/apt.log" 2>&1 ||
-        { tail -n 20 "$work/apt.log" >&2; exit 1; }
+    # The .deb files go to the cache that other roots share: apt there
+    # downloads as root (the roots' _apt users differ), and waits while
+    # another root's apt holds the cache's lock, which it does not itself.
+    for ((try = 1; ; try++)); do
+        fresh_root_run "$work/making" -- env DEBIAN_FRONTEND=noninteractive sh -c \
+            'apt-get -o DPkg::Lock::Timeout=900 update -q &&
+             apt-get -o DPkg::Lock::Timeout=900 -o APT::Sandbox::User=root \
+                 install -y -q --no-install-recommends "$@"' apt "${packages[@]}" >"$work/apt.log" 2>&1 &&
+            break
+        if ((try < 180)) && grep -q 'Could not get lock /var/cache/apt/archives' "$work/apt.log"; then
+            sleep 5
+        else
+            tail -n 20 "$work/apt.log" >&2
+            exit 1
+        fi
+    done
     tar --create --file="$tarball.$$" --directory="$work/making" --numeric-owner . &&
         mv "$tarball.$$" "$tarball"
     rm -rf --one-file-system "$work/making"
