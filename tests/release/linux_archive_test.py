@@ -378,7 +378,11 @@ def test_without_the_fonts_on_the_system_the_window_takes_them_from_its_folder(
         matches = [(families, file) for families, file in best_files(run.stdout())
                    if set(families) & set(DESIGN_FAMILIES)]
         asked = {f for families, _ in matches for f in families} & set(DESIGN_FAMILIES)
-        assert asked == set(DESIGN_FAMILIES), run.stdout()[-3000:]
+        # "MS Sans Serif" and "Arial" are one face (Liberation Sans): the
+        # program asks for it once, by whichever name it meets first.
+        same_face = {"MS Sans Serif", "Arial"}
+        assert set(DESIGN_FAMILIES) - asked <= same_face and asked & same_face, \
+            run.stdout()[-3000:]
         fonts = str(own_copy / "fonts") + "/"
         for families, file in matches:
             if with_fonts:
