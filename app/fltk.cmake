@@ -7,4 +7,5 @@ endif()
 # libraries it really calls.
 if(DIVIROZOVO_RELEASE)
     target_link_options(DivIrozovo PRIVATE -static-libstdc++ -static-libgcc -Wl,--as-needed)
+    target_link_libraries(DivIrozovo PRIVATE divirozovo_first_math_versions)
 endif()

@@ -44,3 +44,8 @@ foreach(result IN LISTS results)
     endif()
 endforeach()
 set(CPACK_EXTERNAL_BUILT_PACKAGES "${archive}")
+# A CPack before 3.19 (Debian 11's, which packs the Linux release) reads no
+# CPACK_EXTERNAL_BUILT_PACKAGES and leaves the archive in its working folder.
+if(CMAKE_VERSION VERSION_LESS 3.19)
+    file(COPY "${archive}" DESTINATION "${CPACK_PACKAGE_DIRECTORY}")
+endif()

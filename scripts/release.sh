@@ -3,8 +3,10 @@
 #   DivIrozovo-<version>-linux-x86_64.tar.gz   (one folder DivIrozovo-<version>/)
 #   DivIrozovo-<version>-win32.zip             (the i686 program)
 # Each comes from its release preset: CMake's install rules fill the folder,
-# CPack packs it. Two runs from the same commit give the same bytes, wherever
-# the sources stand.
+# CPack packs it. The Linux one is built in a minimal Debian 11 root
+# (scripts/release-root.sh: needs root or sudo, and Debian's archive the
+# first time), so that it starts on glibc 2.28 and later. Two runs from the
+# same commit give the same bytes, wherever the sources stand.
 #
 # Usage: scripts/release.sh [--books DIR]
 #   --books DIR   take the books of resources/books.tsv from DIR
@@ -38,7 +40,7 @@ fi
 [[ $SOURCE_DATE_EPOCH =~ ^[0-9]+$ ]] ||
     { echo "release.sh: SOURCE_DATE_EPOCH must be seconds since 1970, not '$SOURCE_DATE_EPOCH'" >&2; exit 2; }
 
-scripts/deps.sh build linux atk windows release
+scripts/deps.sh build windows release
 # The zip's entries carry local time: one zone for every build. One locale and
 # one umask for the tools' output and the installed files' modes.
 export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C
@@ -52,15 +54,28 @@ as_root=()
 dist=$root/dist
 rm -rf "$dist"
 mkdir -p "$dist"
-for preset in release-linux release-win32; do
-    echo "=== $preset"
-    build=$root/build/$preset
-    cmake --preset "$preset" -DDIVIROZOVO_BOOKS_DIR="$books" >/dev/null
-    cmake --build --preset "$preset"
-    rm -rf "$build/package"
-    "${as_root[@]}" cpack --config "$build/CPackConfig.cmake" -B "$build/package"
-    cp "$build/package"/DivIrozovo-*.{tar.gz,zip} "$dist"/ 2>/dev/null || true
-done
+
+# The Linux release in a Debian 11 root, for its glibc floor (2.28): as root,
+# or through sudo.
+echo "=== release-linux (in a Debian 11 root)"
+if [[ $(id -u) -eq 0 ]]; then
+    scripts/release-root.sh "$books"
+elif command -v sudo >/dev/null; then
+    sudo --preserve-env=SOURCE_DATE_EPOCH,FRESH_ROOT_CACHE,TMPDIR scripts/release-root.sh "$books"
+    sudo chown -R "$(id -u):$(id -g)" build/release-linux
+else
+    echo "release.sh: the Linux release is built in a Debian 11 root, which needs root or sudo" >&2
+    exit 1
+fi
+cp build/release-linux/package/DivIrozovo-*.tar.gz "$dist"/
+
+echo "=== release-win32"
+build=$root/build/release-win32
+cmake --preset release-win32 -DDIVIROZOVO_BOOKS_DIR="$books" >/dev/null
+cmake --build --preset release-win32
+rm -rf "$build/package"
+"${as_root[@]}" cpack --config "$build/CPackConfig.cmake" -B "$build/package"
+cp "$build/package"/DivIrozovo-*.zip "$dist"/
 
 cd "$dist"
 archives=(DivIrozovo-*)

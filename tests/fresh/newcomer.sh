@@ -60,8 +60,11 @@ step() {
 }
 
 # What a newcomer's shell has: a login's variables and no others from here.
+# The fresh roots' cache is shared with the roots made inside (the release's
+# build root and the readers' systems of tests/release/): it holds nothing of
+# the project, only what Debian's and Ubuntu's archives served.
 inside() {
-    fresh_root_run "$root" -- /usr/bin/env -i HOME=/root USER=root LOGNAME=root SHELL=/bin/bash \
+    fresh_root_run "$root" --bind "$fresh_root_cache:$fresh_root_cache" -- /usr/bin/env -i HOME=/root USER=root LOGNAME=root SHELL=/bin/bash \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 TERM=dumb \
         ${CI:+CI=$CI} /bin/bash -c "cd /root/DivIrozovo && $1"
 }

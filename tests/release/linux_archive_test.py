@@ -44,6 +44,11 @@ RUNTIME_TABLE = Path(__file__).resolve().parents[2] / "packaging" / "linux" / "l
 RUNTIME_ROWS = [line.split("\t") for line in RUNTIME_TABLE.read_text().splitlines()
                 if line and not line.startswith("#")]
 SYSTEM_LIBRARIES = {needed for row in RUNTIME_ROWS for needed in row[2].split(",")}
+# The program needs each of them but FreeType, which comes through libXft.
+THROUGH_OTHERS = {"libfreetype.so.6"}
+
+# The newest glibc the release may need (README: "glibc 2.28 or later").
+GLIBC_FLOOR = (2, 28)
 
 # The accessibility module, in a build that has one, and what it may need
 # beyond the program's libraries.
@@ -95,7 +100,49 @@ def test_the_program_needs_no_toolkit_and_no_cxx_runtime(unpacked_linux, name, a
         assert not re.search(r"fltk|stdc\+\+|gcc_s", library), f"{name} needs {library}"
     assert needed <= allowed, f"{name} needs more than the system's libraries: " \
                               f"{sorted(needed - allowed)}"
+    if name == PROGRAM:
+        assert needed == allowed - THROUGH_OTHERS, \
+            f"the README lists libraries the program does not need: {sorted(allowed - needed)}"
     assert "RPATH" not in dynamic and "RUNPATH" not in dynamic
+
+
+def needed_versions(path):
+    """The symbol versions an ELF file needs ("Version needs" of readelf -V),
+    by the library that defines them."""
+    text = readelf("-V", "-W", str(path))
+    section = text.partition(".gnu.version_r")[2]
+    assert section, f"{path.name} needs no symbol versions at all:\n{text}"
+    versions, library = {}, None
+    for line in section.splitlines():
+        file = re.search(r"File: (\S+)", line)
+        if file:
+            library = file.group(1)
+        name = re.search(r"Name: (\S+)", line)
+        if name and library:
+            versions.setdefault(library, set()).add(name.group(1))
+    return versions
+
+
+def version_number(name):
+    return tuple(int(part) for part in name.split("_", 1)[1].split("."))
+
+
+@pytest.mark.parametrize("name", [PROGRAM, MODULE])
+def test_the_program_starts_on_the_readmes_oldest_glibc(unpacked_linux, name):
+    if not (unpacked_linux / name).exists():
+        pytest.skip(f"this release has no {name}")
+    versions = needed_versions(unpacked_linux / name)
+    glibc = {v for names in versions.values() for v in names if v.startswith("GLIBC_2.")}
+    assert glibc, versions
+    newest = max(glibc, key=version_number)
+    floor = ".".join(map(str, GLIBC_FLOOR))
+    assert version_number(newest) <= GLIBC_FLOOR, \
+        f"{name} needs {newest}, newer than the README's glibc {floor}: " + \
+        str({library: sorted(v for v in names & glibc if version_number(v) > GLIBC_FLOOR)
+             for library, names in versions.items()})
+    # Nothing of the system's C++ runtime or libgcc either.
+    others = {v for names in versions.values() for v in names if not v.startswith("GLIBC_")}
+    assert not others, f"{name} needs {sorted(others)}"
 
 
 def test_the_program_is_stripped(unpacked_linux):
@@ -108,6 +155,8 @@ def test_the_readme_names_the_version_and_every_library(unpacked_linux, version)
     assert f"DivIrozovo {version}" in text
     for name, package, *_ in RUNTIME_ROWS:
         assert name in text and f"({package}" in text, f"the README does not name {name}"
+    floor = ".".join(map(str, GLIBC_FLOOR))
+    assert f"glibc {floor} or later" in text
 
 
 def test_each_font_comes_with_its_licence(unpacked_linux):
@@ -329,7 +378,11 @@ def test_without_the_fonts_on_the_system_the_window_takes_them_from_its_folder(
         matches = [(families, file) for families, file in best_files(run.stdout())
                    if set(families) & set(DESIGN_FAMILIES)]
         asked = {f for families, _ in matches for f in families} & set(DESIGN_FAMILIES)
-        assert asked == set(DESIGN_FAMILIES), run.stdout()[-3000:]
+        # "MS Sans Serif" and "Arial" are one face (Liberation Sans): the
+        # program asks for it once, by whichever name it meets first.
+        same_face = {"MS Sans Serif", "Arial"}
+        assert set(DESIGN_FAMILIES) - asked <= same_face and asked & same_face, \
+            run.stdout()[-3000:]
         fonts = str(own_copy / "fonts") + "/"
         for families, file in matches:
             if with_fonts:

@@ -4,7 +4,10 @@
 # them and checks what a reader gets (linux_archive_test.py,
 # windows_archive_test.py); packs the x86_64 Windows build with the same
 # install rules and runs it from an unzipped folder under Wine
-# (wine_release_test.py). Part of scripts/test.sh.
+# (wine_release_test.py); starts the Linux archive in fresh minimal roots of
+# the distributions its readers run (fresh-machine.sh). Part of
+# scripts/test.sh; needs root or sudo (the release's build root, the fresh
+# roots).
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd -P)
@@ -77,6 +80,19 @@ done
 echo "=== the archives"
 (cd tests && "$python" -m pytest -v release/linux_archive_test.py release/windows_archive_test.py \
     --dist "$first/dist") || status=1
+
+# The Linux archive on the systems its readers run: minimal roots of Debian
+# 11, 12 and 13 and Ubuntu 20.04, 22.04 and 24.04 with the README's
+# libraries alone (root's powers, as the release's build root needs them).
+echo "=== the Linux archive in fresh roots of the readers' systems"
+linux_archive=$(ls "$first"/dist/DivIrozovo-*-linux-x86_64.tar.gz)
+if [[ $(id -u) -eq 0 ]]; then
+    tests/release/fresh-machine.sh "$linux_archive" || status=1
+elif command -v sudo >/dev/null; then
+    sudo --preserve-env=FRESH_ROOT_CACHE,TMPDIR tests/release/fresh-machine.sh "$linux_archive" || status=1
+else
+    failed "the fresh roots need root or sudo"
+fi
 
 # The x86_64 Windows build (built by the Windows suite before; rebuilt here
 # when it is not), packed by the release's install rules: once with the
