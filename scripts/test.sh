@@ -50,8 +50,10 @@ suite "release archives" tests/release/run.sh
 
 skipped=$(sort -u "$DIVIROZOVO_SKIP_LOG" | wc -l)
 if [[ $skipped -gt 0 ]]; then
-    echo "=== skipped, with the reason:"
+    echo "=== $skipped groups of tests skipped, each with the reason:"
     sort -u "$DIVIROZOVO_SKIP_LOG" | sed 's/^/  /'
 fi
-echo "suites: $passed passed, $failed failed, $skipped groups of tests skipped"
+# The last line in the form test reports read: the suites, and the groups of
+# tests skipped.
+echo "suites: $passed passed, $failed failed, $skipped skipped"
 [[ $failed -eq 0 ]]
