@@ -220,8 +220,9 @@ struct stat StateOf(int Fd)
 // is not set again: a file system that fixes them for every file (FAT, exFAT
 // and NTFS mounts) refuses to set them at all, even to what they are. A user
 // who may not give the owner and group to it refuses the change rather than
-// give the file away.
-void KeepOwnerAndMode(int Fd, const struct stat& Old)
+// give the file away. False when the file system said yes and did not make
+// the change (bindfs --chmod-ignore): the file is then no copy of the old.
+bool KeepOwnerAndMode(int Fd, const struct stat& Old)
 {
     const struct stat now = StateOf(Fd);
     if ((now.st_uid != Old.st_uid || now.st_gid != Old.st_gid) &&
@@ -230,6 +231,8 @@ void KeepOwnerAndMode(int Fd, const struct stat& Old)
     // After the owner: a change of owner clears the set-id bits.
     const mode_t mode = Old.st_mode & 07777;
     if ((StateOf(Fd).st_mode & 07777) != mode && ::fchmod(Fd, mode) != 0) Fail("set the mode");
+    const struct stat made = StateOf(Fd);
+    return made.st_uid == Old.st_uid && made.st_gid == Old.st_gid && (made.st_mode & 07777) == mode;
 }
 
 // Six random letters and digits for a temporary's name.
@@ -285,7 +288,10 @@ void SyncFolder(const std::string& Folder)
     if (dir.Valid()) ::fsync(dir.Get());
 }
 
-void ReplaceByRename(const std::string& Target, const ExistingFile* Old, const NewContent& New)
+// False, with nothing changed, when the new file could not be made a copy of
+// the old one's owner, group, mode and attributes although every call said it
+// was.
+bool ReplaceByRename(const std::string& Target, const ExistingFile* Old, const NewContent& New)
 {
     const std::string folderPath = FolderOf(Target);
     // A missing folder fails here; it is never created. (Root passes, but the
@@ -300,9 +306,14 @@ void ReplaceByRename(const std::string& Target, const ExistingFile* Old, const N
     FileDescriptor file = CreateTemporary(folder.Get(), name, Old != nullptr, temp);
     try {
         WriteContent(file.Get(), Old, New);
+        // After the content: a write clears the set-id bits.
         if (Old) {
-            KeepOwnerAndMode(file.Get(), Old->Info);
-            CopyAttributes(Old->Fd.Get(), file.Get());
+            const bool kept = KeepOwnerAndMode(file.Get(), Old->Info);
+            if (kept) CopyAttributes(Old->Fd.Get(), file.Get());
+            if (!kept || Attributes(file.Get()) != Attributes(Old->Fd.Get())) {
+                ::unlinkat(folder.Get(), temp.c_str(), 0);
+                return false;
+            }
         }
         if (::fsync(file.Get()) != 0) Fail("sync the file");
         // Renamed while still open and locked, so no other save removes it.
@@ -313,6 +324,7 @@ void ReplaceByRename(const std::string& Target, const ExistingFile* Old, const N
     }
     file.Reset();  // synced already: nothing is left to report
     SyncFolder(folderPath);
+    return true;
 }
 
 // Where each run of New starts in the new file.
@@ -548,10 +560,12 @@ void RemoveStaleTemporaries(const std::string& Target)
 
 void ReplaceContent(const std::string& Target, const ExistingFile* Old, const NewContent& New)
 {
+    // A file with several names, or on a file system that does not let a new
+    // file take its owner, group, mode or attributes, is changed in place.
     if (Old && Old->Info.st_nlink > 1)
         WriteInPlace(Target, *Old, New);
-    else
-        ReplaceByRename(Target, Old, New);
+    else if (!ReplaceByRename(Target, Old, New))
+        WriteInPlace(Target, *Old, New);
 }
 
 bool HasReadOnlyAttribute(int Fd)
