@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Linux settings store on big files: one save of the position (Left, then
-# Top, on one TIniFile, as the program saves at exit) and one read of it, on a
-# 10 MB and a 100 MB settings file whose [Metrics] comes last, timed and their
-# peak memory taken by /usr/bin/time. A benchmark, not a test.
+# Top, on one TIniFile, as the program saves at exit) and one read of it, on
+# settings files of 10 MB, 256 MB and 2 GB (SIZES, in MB) whose [Metrics] comes
+# last, timed and their peak memory taken by /usr/bin/time. A benchmark, not a
+# test; a file takes three times its size on disk while it is saved.
 #
 #   bench/settings_store.sh [[LABEL=]DRIVER...]
 #
@@ -17,6 +18,7 @@ set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 ROUNDS="${ROUNDS:-3}"
+SIZES="${SIZES:-10 256 2048}"
 DRIVERS=() LABELS=()
 for arg in "$@"; do
     if [[ "$arg" == *=* ]]; then LABELS+=("${arg%%=*}") DRIVERS+=("${arg#*=}")
@@ -69,7 +71,7 @@ best()
 echo "| store build | file | save: wall (s) | save: CPU (s) | save: peak RSS (MB) | read: wall (s) | read: peak RSS (MB) |"
 echo "|---|---|---|---|---|---|---|"
 ratios=()
-for mb in 10 100; do
+for mb in $SIZES; do
     make_file "$mb" "$WORK/base.INI"
     first=""
     for i in "${!DRIVERS[@]}"; do

@@ -54,10 +54,10 @@ declare -A groups=(
     [fresh]="debootstrap ubuntu-keyring"
     # The settings store's crash and file-system tests: strace kills a save at
     # each step; FAT, exFAT and NTFS are mounted through FUSE from loop devices,
-    # and the kernel's own vfat inside user-mode Linux. uidmap: an ordinary
-    # user runs the checks that need several users as root of a user
-    # namespace (tests/as-root.sh).
-    [store]="strace mount util-linux fuse3 fusefat exfat-fuse exfatprogs ntfs-3g dosfstools user-mode-linux kmod uidmap"
+    # a folder through bindfs, and the kernel's own vfat inside user-mode Linux.
+    # uidmap: an ordinary user runs the checks that need several users as root
+    # of a user namespace (tests/as-root.sh).
+    [store]="strace mount util-linux fuse3 fusefat exfat-fuse exfatprogs ntfs-3g dosfstools bindfs user-mode-linux kmod uidmap"
 )
 
 wanted=()

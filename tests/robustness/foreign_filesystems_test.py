@@ -13,7 +13,12 @@ FAT is mounted by fusefat here, as the kernel may have no vfat driver; it
 shows every file as root's with mode 0700 and lets every user of an
 allow_other mount through: a mount that fixes owner and mode as vfat's uid=
 and umask= options do. The kernel's own vfat, with the options desktops use,
-is in vfat_test.py (inside user-mode Linux)."""
+is in vfat_test.py (inside user-mode Linux).
+
+bindfs with --chmod-ignore (a user's view of a shared folder) says yes to
+every change of mode and makes none: a saved file keeps its mode all the
+same (the save writes it in place), and every saved file keeps the mode,
+owner and group it had."""
 
 import os
 import shutil
@@ -39,6 +44,9 @@ FILESYSTEMS = {
     "NTFS": (["mkntfs", "-F", "-Q"], ["ntfs-3g", "-o", "uid=1000,gid=1000,allow_other",
                                       "{device}", "{folder}"], True),
     "FAT": (["mkfs.vfat"], ["fusefat", "-o", "rw+,allow_other", "{device}", "{folder}"], False),
+    # A folder, not a device: the image's folder is the one shown.
+    "bindfs --chmod-ignore": (None, ["bindfs", "--chmod-ignore", "-o", "allow_other",
+                                     "{device}", "{folder}"], False),
 }
 
 
@@ -57,15 +65,35 @@ def attributes(path):
         return None
 
 
+# The file systems that fix every file's owner and mode, and the one that
+# ignores changes of mode.
+STICKS = ["exFAT", "NTFS", "FAT"]
+CHMOD_IGNORED = "bindfs --chmod-ignore"
+
+
+def mode(bits, group=None):
+    """Gives the file the mode (and group) through the folder bindfs shows."""
+    def prepare(path):
+        os.chmod(path.parent / ".." / "bindfs-source" / path.name, bits)
+        if group is not None:
+            os.chown(path.parent / ".." / "bindfs-source" / path.name, -1, group)
+    return prepare
+
+
 # what | the file systems | prepares the file (None: no file) | the user | saved
 CASES = [
-    ("a file everyone may write, saved by another user", list(FILESYSTEMS), None, OTHER_USER,
-     True),
-    ("a new file, made by another user", list(FILESYSTEMS), "missing", OTHER_USER, True),
-    ("a file everyone may write, saved by root", list(FILESYSTEMS), None, 0, True),
+    ("a file everyone may write, saved by another user", STICKS, None, OTHER_USER, True),
+    ("a new file, made by another user", [*STICKS, CHMOD_IGNORED], "missing", OTHER_USER, True),
+    ("a file everyone may write, saved by root", STICKS, None, 0, True),
     ("a file with the read-only attribute, saved by another user", ["NTFS"], ntfs_read_only,
      OTHER_USER, False),
     ("a file with the read-only attribute, saved by root", ["NTFS"], ntfs_read_only, 0, False),
+    ("a file of mode 0644, saved by its owner", [CHMOD_IGNORED], mode(0o644), 0, True),
+    ("a file of mode 0664 of another user's group, saved by root", [CHMOD_IGNORED],
+     mode(0o664, group=OTHER_USER), 0, True),
+    # As on any file system: the owner could not be kept.
+    ("a file of mode 0666, saved by another user", [CHMOD_IGNORED], mode(0o666), OTHER_USER,
+     False),
 ]
 
 ROWS = [(fs, *case) for case in CASES for fs in case[1]]
@@ -92,11 +120,16 @@ def mounted(scratch):
 
     def mount(name):
         make, command, loop = FILESYSTEMS[name]
-        require([make[0], command[0], "losetup", "setpriv"])
-        image = scratch / f"{name}.img"
-        with open(image, "wb") as f:
-            f.truncate(32 << 20)
-        subprocess.run([*make, str(image)], check=True, capture_output=True)
+        require([make[0] if make else command[0], command[0], "losetup", "setpriv"])
+        if make:
+            image = scratch / f"{name}.img"
+            with open(image, "wb") as f:
+                f.truncate(32 << 20)
+            subprocess.run([*make, str(image)], check=True, capture_output=True)
+        else:
+            image = scratch / "bindfs-source"
+            image.mkdir(mode=0o777)
+            image.chmod(0o777)
         device = str(image)
         if loop:
             attached = subprocess.run(["losetup", "-f", "--show", str(image)],
@@ -105,7 +138,7 @@ def mounted(scratch):
                 pytest.skip(f"no loop device: {attached.stderr.strip()}")
             device = attached.stdout.strip()
             devices.append(device)
-        folder = scratch / name
+        folder = scratch / name.split()[0]
         folder.mkdir()
         subprocess.run([a.format(device=device, folder=folder) for a in command], check=True,
                        capture_output=True)
@@ -131,13 +164,23 @@ def test_saved_or_refused_on_a_stick(mounted, store, fs, what, kinds, prepare, u
             prepare(ini)
     before = ini.read_bytes() if ini.exists() else None
     attributes_before = attributes(ini) if ini.exists() else None
+    stat_before = os.stat(ini) if ini.exists() else None
 
     result = store.run("save", ini, -5, 7, prefix=as_user(uid))
     if saved:
         assert result.code == DONE, f"refused: {result.stderr}"
         assert ini.read_bytes() == NEW
+        if stat_before is not None:
+            after = os.stat(ini)
+            assert (oct(after.st_mode), after.st_uid, after.st_gid) == \
+                (oct(stat_before.st_mode), stat_before.st_uid, stat_before.st_gid), \
+                "the saved file's mode, owner or group changed"
     else:
         assert (result.code, result.stderr) == (REFUSED, f"Unable to write to {ini}")
         assert ini.read_bytes() == before
         assert attributes(ini) == attributes_before, "the file's attributes changed"
+        after = os.stat(ini)
+        assert (after.st_mode, after.st_uid, after.st_gid, after.st_mtime_ns) == \
+            (stat_before.st_mode, stat_before.st_uid, stat_before.st_gid,
+             stat_before.st_mtime_ns), "the refused file's mode, owner or time changed"
     assert sorted(p.name for p in folder.iterdir()) == [ini.name], "a temporary was left"

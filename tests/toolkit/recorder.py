@@ -6,7 +6,9 @@ One line per call in `log`, fields split by "|":
     its parent's pid | its parent's name
 and its exported environment in `env_log` (the last call's). While `hold`
 exists each call stays running until `release` appears; with `slow_every`
-set, every n-th call takes two seconds before it ends.
+set, every n-th call takes two seconds before it ends. `fail_with(code)`
+makes every call end with that exit status (xdg-open's 2, 3, 4 are its
+failures), `succeed()` makes them end with 0 again.
 """
 
 import os
@@ -39,6 +41,10 @@ if [ {slow_every} -gt 0 ]; then
     while read -r line; do n=$((n + 1)); done <'{log}'
     [ $((n % {slow_every})) -ne 0 ] || sleep 2
 fi
+if [ -e '{status}' ]; then
+    read -r code <'{status}'
+    exit "$code"
+fi
 exit 0
 """
 
@@ -52,13 +58,21 @@ class Recorder:
         self.env_log = folder / "opener.env"
         self.hold = folder / "opener.hold"
         self.release = folder / "opener.release"
+        self.status = folder / "opener.status"
         self.log.write_bytes(b"")
         # An unprivileged program must be able to record too.
         os.chmod(self.log, 0o666)
         script = self.bin / "xdg-open"
         script.write_text(_SCRIPT.format(log=self.log, env_log=self.env_log, hold=self.hold,
-                                         release=self.release, slow_every=int(slow_every)))
+                                         release=self.release, status=self.status,
+                                         slow_every=int(slow_every)))
         script.chmod(0o755)
+
+    def fail_with(self, code):
+        self.status.write_text(f"{int(code)}\n")
+
+    def succeed(self):
+        self.status.unlink(missing_ok=True)
 
     def path_with(self, path=None):
         """A PATH value with the recorder first."""

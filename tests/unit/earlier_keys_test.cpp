@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -99,6 +100,54 @@ TEST(EarlierKeys, DropsWhatWasMeantForTheWindowBefore)
                     break;
             }
             EXPECT_EQ(dropped, s.Dropped);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// After a close request to the window before (a window manager's binding,
+// whose keys the dialog never sees): its keys still down, or its repeat
+// after the keyboard's delay, close nothing.
+TEST(EarlierKeys, ClosesThatFollowTheCloseBefore)
+{
+    constexpr unsigned long Delay = 660;  // ms, Xvfb's
+    const struct {
+        const char* Name;
+        EarlierKeys::CloseBefore Before;
+        std::vector<std::tuple<unsigned long, std::vector<std::size_t>, bool>> Closes;
+    } cases[] = {
+        {"a close while the key of the close before is down is dropped, once it is up not",
+         {1000, KeysOf({F4})},
+         {{5000, {F4}, true}, {9000, {}, false}, {13000, {F4}, false}}},
+        {"the manager's first repeat after the delay, and its repeats, are dropped",
+         {1000, KeysOf({F4})},
+         {{1000 + Delay, {}, true}, {1000 + Delay + 40, {}, true}, {3000, {}, false}}},
+        {"a close later than the delay and a repeat is the user's",
+         {1000, KeysOf({F4})},
+         {{1000 + Delay + Interval * 2, {}, false}}},
+        {"no close before: the time drops nothing", {0, KeysOf({F4})}, {{100, {}, false}}},
+        {"a close before with no key down (a click on the close box): the time drops nothing",
+         {1000, KeysOf({})},
+         {{1000 + Delay, {}, false}}},
+        {"a close without a time, keys up: not dropped", {1000, KeysOf({F4})}, {{0, {}, false}}},
+    };
+    {
+        SCOPED_TRACE("the key of the close before seen going up no longer counts");
+        EarlierKeys rule(KeysOf({}), Interval, Delay, {1000, KeysOf({F4})});
+        EXPECT_FALSE(rule.DropsRelease(F4, false));
+        rule.KeyboardNow(KeysOf({F4}));  // pressed again
+        EXPECT_FALSE(rule.DropsClose(5000));
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EarlierKeys rule(KeysOf({}), Interval, Delay, c.Before);
+        for (const auto& [time, down, dropped] : c.Closes) {
+            SCOPED_TRACE(time);
+            rule.KeyboardNow(KeysOf(down));
+            EXPECT_EQ(rule.DropsClose(time), dropped);
         }
     }
 }

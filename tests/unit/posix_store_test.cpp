@@ -1030,6 +1030,61 @@ TEST_F(Store, HardLinksStayOneFile)
     }
 }
 
+// A file many times the store's read window and copy chunk: the keys are
+// read across window edges, and a save of two keys, one line growing and the
+// other shrinking, moves the runs between them both ways, in a new file and
+// in place (two names), as the same writes on the whole bytes would.
+TEST_F(Store, BigFilesAreReadAndSavedInRuns)
+{
+    // 64-byte lines, then the Left line across the 64 KiB mark.
+    std::string padding = "[Padding]\r\n";
+    for (int i = 0; padding.size() < 65536 - 4; ++i) {
+        char line[80];
+        std::snprintf(line, sizeof line, "Line%08d=%049d\r\n", i, i);
+        padding += line;
+    }
+    padding.resize(65536 - 4);
+    padding += "\r\n";
+    std::string between;
+    for (int i = 0; between.size() < 300000; ++i)
+        between += "Filler" + std::to_string(i) + "=x\r\n";
+    const std::string bytes =
+        padding + "[Metrics]\r\nLeft=1234567\r\n" + between + "Top=5\r\n[Other]\r\nA=1\r\n";
+    const struct {
+        int Left, Top;
+        bool Widen;  // a third key, inserted at the end of the section
+    } cases[] = {{5, 1234567, false}, {-1234567890, 0, false}, {1, 2, true}};
+    for (const bool linked : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << (linked ? "two names, " : "") << c.Left << " "
+                                            << c.Top << (c.Widen ? " and a new key" : ""));
+            const std::string path = At("DivIrozovo.INI");
+            WriteBytes(path, bytes);
+            if (linked) fs::create_hard_link(path, At("other.INI"));
+            EXPECT_EQ(TIniFile(path).ReadInteger("Metrics", "Left", 0), 1234567);
+            std::string expected =
+                initest::IniAssign(bytes, "Metrics", "Left", std::to_string(c.Left));
+            expected = initest::IniAssign(expected, "Metrics", "Top", std::to_string(c.Top));
+            if (c.Widen) expected = initest::IniAssign(expected, "Metrics", "Width", "386");
+            {
+                TIniFile ini(path);
+                ini.WriteInteger("Metrics", "Left", c.Left);
+                ini.WriteInteger("Metrics", "Top", c.Top);
+                if (c.Widen) ini.WriteInteger("Metrics", "Width", 386);
+                EXPECT_EQ(ini.ReadInteger("Metrics", "Top", 0), c.Top);
+            }
+            EXPECT_TRUE(ReadBytes(path) == expected) << "the saved file differs";
+            if (linked) {
+                EXPECT_TRUE(ReadBytes(At("other.INI")) == expected);
+            }
+            TIniFile ini(path);
+            EXPECT_EQ(ini.ReadInteger("Metrics", "Left", 0), c.Left);
+            EXPECT_EQ(ini.ReadInteger("Metrics", "Top", 0), c.Top);
+            fs::remove(At("other.INI"));
+        }
+    }
+}
+
 // A save killed between making its temporary and renaming it leaves the
 // temporary behind; the next save removes every such file nobody is writing,
 // and nothing else.

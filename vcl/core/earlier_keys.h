@@ -18,13 +18,27 @@ public:
     static constexpr std::size_t KeyCount = 256;
     using Keys = std::bitset<KeyCount>;
 
+    // The close request that closed the window before the dialog: its time
+    // (0 when there was none or it had no time) and the keys down then,
+    // modifiers left out.
+    struct CloseBefore {
+        unsigned long Time = 0;
+        Keys Down;
+    };
+
     // Held: the keys down as the dialog appears, modifiers left out by the
     // caller (with Alt still held, a new press of F4 is a new close).
-    // RepeatInterval: the keyboard's auto-repeat interval in milliseconds.
-    EarlierKeys(const Keys& Held, unsigned long RepeatInterval);
+    // RepeatInterval and RepeatDelay: the keyboard's auto-repeat interval and
+    // the delay before its first repeat, in milliseconds.
+    EarlierKeys(const Keys& Held, unsigned long RepeatInterval, unsigned long RepeatDelay,
+                const CloseBefore& Before);
+    EarlierKeys(const Keys& Held, unsigned long RepeatInterval)
+        : EarlierKeys(Held, RepeatInterval, 0, CloseBefore())
+    {
+    }
 
     // The keyboard as it is now: keys that went up meanwhile, unseen by the
-    // dialog, no longer count.
+    // dialog, no longer count, nor do those of the close before.
     void KeyboardNow(const Keys& Down);
 
     // A press of Key: dropped while Key has been down since before the dialog.
@@ -35,9 +49,13 @@ public:
     // (Repeat), the key went up and no longer counts.
     bool DropsRelease(std::size_t Key, bool Repeat);
 
-    // A close request made at Time (milliseconds, 0 when unknown): dropped
-    // while a key from before is still down, and when it follows a close
-    // already dropped within one and a half auto-repeat intervals.
+    // A close request made at Time (milliseconds, 0 when unknown), after the
+    // keyboard as it is now: dropped while a key from before is still down,
+    // or a key that was down at the close before (a window manager's
+    // binding, whose keys the dialog never saw go down), and when it follows
+    // the close before, made while keys were down, by at most the repeat
+    // delay and one and a half intervals, or a close already dropped by one
+    // and a half intervals.
     //
     // HACK: the time rule. Works around: a manager repeating its held close
     // binding (Alt+F4), late on a busy machine, after the keys went up.
@@ -48,6 +66,9 @@ public:
 private:
     Keys held;
     unsigned long repeatInterval;
+    unsigned long repeatDelay;
+    CloseBefore before;
+    bool closedByKey;  // keys were down at the close before
     unsigned long lastDroppedClose = 0;
 };
 

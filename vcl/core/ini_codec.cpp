@@ -18,20 +18,32 @@ namespace {
 // An 8-bit file: a character per byte.
 class ByteChars {
 public:
-    explicit ByteChars(const std::string& Bytes) : FBytes(Bytes) {}
-    std::size_t size() const { return FBytes.size(); }
-    unsigned operator[](std::size_t I) const { return static_cast<unsigned char>(FBytes[I]); }
-    std::size_t FindLf(std::size_t Start) const { return FBytes.find('\n', Start); }
+    explicit ByteChars(const IniBytes& Bytes) : FBytes(Bytes) {}
+    std::size_t size() const { return FBytes.Size(); }
+    unsigned operator[](std::size_t I) const { return FBytes.At(I); }
+    // The first Ch in [Begin, End), or End.
+    std::size_t FindIn(unsigned Ch, std::size_t Begin, std::size_t End) const
+    {
+        return FBytes.Find(static_cast<unsigned char>(Ch), Begin, End);
+    }
+    std::size_t FindLf(std::size_t Start) const
+    {
+        const std::size_t at = FindIn('\n', Start, size());
+        return at == size() ? std::string::npos : at;
+    }
     // Where character I starts in the file.
     std::size_t ByteAt(std::size_t I) const { return I; }
     std::string Encoded(const std::string& Text) const { return Text; }
     std::string Text(std::size_t Begin, std::size_t End) const
     {
-        return FBytes.substr(Begin, End - Begin);
+        std::string text;
+        text.reserve(End - Begin);
+        for (std::size_t i = Begin; i < End; ++i) text += static_cast<char>(FBytes.At(i));
+        return text;
     }
 
 private:
-    const std::string& FBytes;
+    const IniBytes& FBytes;
 };
 
 // A UTF-16LE file: the 16-bit units after the BOM. A last odd byte is no
@@ -39,18 +51,22 @@ private:
 // '?' (the reader's text is 8-bit) but matches no byte of a name or value.
 class Utf16Chars {
 public:
-    explicit Utf16Chars(const std::string& Bytes) : FBytes(Bytes), FSize((Bytes.size() - 2) / 2) {}
+    explicit Utf16Chars(const IniBytes& Bytes) : FBytes(Bytes), FSize((Bytes.Size() - 2) / 2) {}
     std::size_t size() const { return FSize; }
     unsigned operator[](std::size_t I) const
     {
-        return static_cast<unsigned char>(FBytes[2 + 2 * I]) |
-               static_cast<unsigned>(static_cast<unsigned char>(FBytes[3 + 2 * I])) << 8;
+        return FBytes.At(2 + 2 * I) | static_cast<unsigned>(FBytes.At(3 + 2 * I)) << 8;
+    }
+    std::size_t FindIn(unsigned Ch, std::size_t Begin, std::size_t End) const
+    {
+        for (std::size_t i = Begin; i < End; ++i)
+            if ((*this)[i] == Ch) return i;
+        return End;
     }
     std::size_t FindLf(std::size_t Start) const
     {
-        for (std::size_t i = Start; i < FSize; ++i)
-            if ((*this)[i] == '\n') return i;
-        return std::string::npos;
+        const std::size_t at = FindIn('\n', Start, FSize);
+        return at == FSize ? std::string::npos : at;
     }
     std::size_t ByteAt(std::size_t I) const { return 2 + 2 * I; }
     std::string Encoded(const std::string& Text) const
@@ -75,8 +91,24 @@ public:
     }
 
 private:
-    const std::string& FBytes;
+    const IniBytes& FBytes;
     std::size_t FSize;
+};
+
+// A string's bytes.
+class StringBytes : public IniBytes {
+public:
+    explicit StringBytes(const std::string& Bytes) : FBytes(Bytes) {}
+    std::size_t Size() const override { return FBytes.size(); }
+    unsigned char At(std::size_t I) const override { return static_cast<unsigned char>(FBytes[I]); }
+    std::size_t Find(unsigned char B, std::size_t Begin, std::size_t End) const override
+    {
+        const std::size_t at = FBytes.find(static_cast<char>(B), Begin);
+        return at == std::string::npos || at > End ? End : at;
+    }
+
+private:
+    const std::string& FBytes;
 };
 
 unsigned Latin1(char c) { return static_cast<unsigned char>(c); }
@@ -113,9 +145,7 @@ void Trim(const Chars& C, std::size_t& Begin, std::size_t& End)
 template <class Chars>
 std::size_t FindIn(const Chars& C, unsigned Ch, std::size_t Begin, std::size_t End)
 {
-    for (std::size_t i = Begin; i < End; ++i)
-        if (C[i] == Ch) return i;
-    return End;
+    return C.FindIn(Ch, Begin, End);
 }
 
 enum class LineKind { Blank, Comment, Header, Key, Other };
@@ -235,14 +265,14 @@ void Unquote(const Chars& C, const Line& L, std::size_t& Begin, std::size_t& End
 
 template <class Chars>
 std::optional<std::string> Lookup(const Chars& C, const std::string& Section,
-                                  const std::string& Key)
+                                  const std::string& Key, std::size_t Limit)
 {
     const Place place = Find(C, Section, Key);
     if (!place.KeyFound) return std::nullopt;
     std::size_t begin = 0;
     std::size_t end = 0;
     Unquote(C, place.KeyLine, begin, end);
-    return C.Text(begin, end);
+    return C.Text(begin, end - begin > Limit ? begin + Limit : end);
 }
 
 // The change in characters: Removed at Offset replaced by the 8-bit text
@@ -281,23 +311,37 @@ std::optional<IniSplice> Assignment(const Chars& C, const std::string& Section,
 
 }  // namespace
 
-bool IniIsUtf16(const std::string& Bytes)
+bool IniIsUtf16(const IniBytes& Bytes)
 {
-    return Bytes.size() >= 2 && Bytes[0] == '\xFF' && Bytes[1] == '\xFE';
+    return Bytes.Size() >= 2 && Bytes.At(0) == 0xFF && Bytes.At(1) == 0xFE;
+}
+
+bool IniIsUtf16(const std::string& Bytes) { return IniIsUtf16(StringBytes(Bytes)); }
+
+std::optional<std::string> IniLookup(const IniBytes& Bytes, const std::string& Section,
+                                     const std::string& Key, std::size_t Limit)
+{
+    if (IniIsUtf16(Bytes)) return Lookup(Utf16Chars(Bytes), Section, Key, Limit);
+    return Lookup(ByteChars(Bytes), Section, Key, Limit);
 }
 
 std::optional<std::string> IniLookup(const std::string& Bytes, const std::string& Section,
                                      const std::string& Key)
 {
-    if (IniIsUtf16(Bytes)) return Lookup(Utf16Chars(Bytes), Section, Key);
-    return Lookup(ByteChars(Bytes), Section, Key);
+    return IniLookup(StringBytes(Bytes), Section, Key, std::string::npos);
+}
+
+std::optional<IniSplice> IniAssignment(const IniBytes& Bytes, const std::string& Section,
+                                       const std::string& Key, const std::string& Value)
+{
+    if (IniIsUtf16(Bytes)) return Assignment(Utf16Chars(Bytes), Section, Key, Value);
+    return Assignment(ByteChars(Bytes), Section, Key, Value);
 }
 
 std::optional<IniSplice> IniAssignment(const std::string& Bytes, const std::string& Section,
                                        const std::string& Key, const std::string& Value)
 {
-    if (IniIsUtf16(Bytes)) return Assignment(Utf16Chars(Bytes), Section, Key, Value);
-    return Assignment(ByteChars(Bytes), Section, Key, Value);
+    return IniAssignment(StringBytes(Bytes), Section, Key, Value);
 }
 
 }  // namespace vcl::core

@@ -14,6 +14,7 @@
 
 #include "core/backend.h"
 #include "fltk_backend.h"
+#include "manager/window_manager.h"
 #include "posix/ending_signals.h"
 #include "vcl/forms.h"
 #include "x11/atoms.h"
@@ -62,6 +63,7 @@ void OpenDisplay()
     vcl::fltk::InternAtomsAhead(display);
     OpenWithoutComposeTable(display);
     vcl::fltk::SaveOnDisplayLoss();
+    vcl::fltk::WatchCloseRequests();
     vcl::fltk::LoadFontRules();
     Fl::add_fd(vcl::posix::CatchEndingSignals(), FL_READ, OnSignalPipe);
     vcl::fltk::StartAccessibility();

@@ -56,10 +56,43 @@ unsigned long RepeatInterval()
     return XkbGetAutoRepeatRate(fl_display, XkbUseCoreKbd, &delay, &interval) ? interval : 0;
 }
 
+unsigned long RepeatDelay()
+{
+    unsigned delay = 0, interval = 0;
+    return XkbGetAutoRepeatRate(fl_display, XkbUseCoreKbd, &delay, &interval) ? delay : 0;
+}
+
+bool IsCloseRequest(const XEvent& Event)
+{
+    return Event.type == ClientMessage && Event.xclient.format == 32 &&
+           Event.xclient.message_type == Atoms().WmProtocols &&
+           static_cast<Atom>(Event.xclient.data.l[0]) == Atoms().WmDeleteWindow;
+}
+
+// The last close request any of the program's windows got: a window manager
+// that binds a key to its close sends it, and the program sees no key.
+core::EarlierKeys::CloseBefore LastClose;
+
+int RecordClose(void* Raw, void*)
+{
+    const XEvent& event = *static_cast<const XEvent*>(Raw);
+    if (IsCloseRequest(event))
+        LastClose = {static_cast<unsigned long>(event.xclient.data.l[1]), HeldKeys()};
+    return 0;
+}
+
 }  // namespace
 
+void WatchCloseRequests()
+{
+    static const bool watching = (Fl::add_system_handler(RecordClose, nullptr), true);
+    (void)watching;
+}
+
 EarlierKeysFilter::EarlierKeysFilter(Fl_Window& Dialog)
-    : window(Dialog), previous(Current), rule(HeldKeys(), RepeatInterval())
+    : window(Dialog),
+      previous(Current),
+      rule(HeldKeys(), RepeatInterval(), RepeatDelay(), LastClose)
 {
     // HACK: detectable auto-repeat, on for the dialog's life only (FLTK's
     // main window expects the usual events). Works around: X's repeat as a
@@ -108,10 +141,7 @@ bool EarlierKeysFilter::Drops(const void* Raw)
             // modal and would be the one to act on it.
             return rule.DropsPress(Event.xkey.keycode);
         case ClientMessage: {
-            if (Event.xclient.window != fl_xid(&window) ||
-                Event.xclient.message_type != Atoms().WmProtocols ||
-                static_cast<Atom>(Event.xclient.data.l[0]) != Atoms().WmDeleteWindow)
-                return false;
+            if (Event.xclient.window != fl_xid(&window) || !IsCloseRequest(Event)) return false;
             // A manager that gives no time (CurrentTime) leaves only the keyboard.
             rule.KeyboardNow(KeyboardNow());
             return rule.DropsClose(static_cast<unsigned long>(Event.xclient.data.l[1]));

@@ -48,6 +48,9 @@ bool DisplayLost();
 std::string BesideProgram(const std::string& Name);
 
 // earlier_keys.cpp
+// Notes each close request that reaches the program (its time and the keys
+// down then), for the dialog that may follow; when the display opens.
+void WatchCloseRequests();
 // While it lives, the shown Dialog ignores the presses of keys that were
 // already down when it was made, and close requests while one of them is
 // still down: they were meant for the window before it (the rule is

@@ -15,6 +15,7 @@
 
 #include "core/ini_codec.h"
 #include "core/inifile.h"
+#include "posix/edited_file.h"
 #include "posix/ending_signals.h"
 #include "posix/safe_replace.h"
 #include "vcl/inifiles.h"
@@ -22,6 +23,7 @@
 
 namespace {
 
+using vcl::posix::EditedFile;
 using vcl::posix::ExistingFile;
 using vcl::posix::FileDescriptor;
 using vcl::posix::ReplaceFailed;
@@ -46,15 +48,15 @@ bool MayWrite(const std::string& Path, const struct stat& Info)
 struct TIniFile::Impl {
     vcl::posix::FolderLock Lock;
     bool LockTried = false;
-    // The file's bytes as this object last read them, with this object's
-    // writes applied (empty for a missing or unreadable file), and its state
-    // then: an operation reads the file once, however many keys it reads or
-    // writes.
+    // The file as this object last opened it, with this object's writes
+    // applied (no bytes for a missing or unreadable file): an operation opens
+    // the file once, however many keys it reads or writes, and reads it
+    // through a small window, so that a file of any size costs little memory.
     bool Loaded = false;
-    std::string Bytes;
-    struct stat Info {};
+    FileDescriptor ReadFd;
+    EditedFile Bytes;
     // Writes held back until the object is released: the file as it was when
-    // the first write came, and the one it is to become.
+    // the first write came.
     bool Pending = false;
     struct Assignment {
         std::string Section, Ident, Value;
@@ -62,12 +64,11 @@ struct TIniFile::Impl {
     std::string Target;
     ExistingFile Old;
     bool Exists = false;
-    std::string OldBytes;
     // Exceptions under way when the object was made: a release during the
     // unwinding of a failed write drops what is held back.
     int UncaughtAtStart = std::uncaught_exceptions();
 
-    const std::string& Read(const std::string& FileName);
+    const EditedFile& Read(const std::string& FileName);
     void Prepare(const std::string& FileName);
     void Apply(const Assignment& Write);
     void Write(const std::string& FileName, const std::string& Section, const std::string& Ident,
@@ -75,24 +76,22 @@ struct TIniFile::Impl {
     void Flush();
 };
 
-const std::string& TIniFile::Impl::Read(const std::string& FileName)
+const EditedFile& TIniFile::Impl::Read(const std::string& FileName)
 {
     if (Loaded) return Bytes;
     Loaded = true;
-    Bytes.clear();
+    Bytes = EditedFile();
     // O_NONBLOCK keeps a FIFO from hanging us; it is no settings file anyway.
-    const FileDescriptor file(::open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (!file.Valid() || ::fstat(file.Get(), &Info) != 0 || !S_ISREG(Info.st_mode)) return Bytes;
-    try {
-        Bytes = vcl::posix::ReadAll(file.Get());
-    } catch (const ReplaceFailed&) {
-        Bytes.clear();
-    }
+    ReadFd = FileDescriptor(::open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    if (!ReadFd.Valid() || ::fstat(ReadFd.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return Bytes;
+    Bytes = EditedFile(ReadFd.Get(), static_cast<std::size_t>(info.st_size));
     return Bytes;
 }
 
 // At the first write: the folder locked, and the file as it stands checked
-// and read, so that a file that cannot be written fails that write.
+// and opened, so that a file that cannot be written fails that write.
 void TIniFile::Impl::Prepare(const std::string& FileName)
 {
     if (FileName.empty()) throw ReplaceFailed("no file name");
@@ -111,17 +110,16 @@ void TIniFile::Impl::Prepare(const std::string& FileName)
             throw ReplaceFailed("not a regular file");
         if (!MayWrite(Target, Old.Info) || vcl::posix::HasReadOnlyAttribute(Old.Fd.Get()))
             throw ReplaceFailed("read-only");
-        // Read again: a read before the lock may be out of date, and a file
+        // Opened again: a read before the lock may be out of date, and a file
         // system with a coarse clock (FAT) would not show it.
-        Bytes = vcl::posix::ReadAll(Old.Fd.Get());
-        Info = Old.Info;
+        Bytes = EditedFile(Old.Fd.Get(), static_cast<std::size_t>(Old.Info.st_size));
     } else if (errno == ENOENT) {
-        Bytes.clear();
+        Bytes = EditedFile();
     } else {
         throw ReplaceFailed("cannot open");
     }
+    ReadFd.Reset();
     Loaded = true;
-    OldBytes = Bytes;
     Pending = true;
 }
 
@@ -129,13 +127,13 @@ void TIniFile::Impl::Apply(const Assignment& Write)
 {
     const std::optional<vcl::core::IniSplice> change =
         vcl::core::IniAssignment(Bytes, Write.Section, Write.Ident, Write.Value);
-    if (change) change->ApplyTo(Bytes);
+    if (change) Bytes.Apply(*change);
 }
 
 void TIniFile::Impl::Write(const std::string& FileName, const std::string& Section,
                            const std::string& Ident, const std::string& Value)
 {
-    // The first write locks the folder and checks and reads the file, as a
+    // The first write locks the folder and checks and opens the file, as a
     // write that reached the file at once would.
     if (!Pending) Prepare(FileName);
     Apply({Section, Ident, Value});
@@ -147,15 +145,8 @@ void TIniFile::Impl::Flush()
 {
     if (!Pending) return;
     Pending = false;
-    if (Bytes == OldBytes) return;  // writes that undid each other
-    const std::string_view now(Bytes), before(OldBytes);
-    std::size_t prefix = 0;
-    while (prefix < now.size() && prefix < before.size() && now[prefix] == before[prefix]) ++prefix;
-    std::size_t suffix = 0;
-    while (suffix < now.size() - prefix && suffix < before.size() - prefix &&
-           now[now.size() - 1 - suffix] == before[before.size() - 1 - suffix])
-        ++suffix;
-    vcl::posix::ReplaceContent(Target, Exists ? &Old : nullptr, {now, prefix, suffix});
+    if (Bytes.Unchanged()) return;  // no writes, or writes that undid each other
+    vcl::posix::ReplaceContent(Target, Exists ? &Old : nullptr, Bytes.Content());
 }
 
 TIniFile::TIniFile(std::string FileName)
@@ -177,10 +168,15 @@ TIniFile::~TIniFile() noexcept(false)
 std::string TIniFile::ReadString(const std::string& Section, const std::string& Ident,
                                  const std::string& Default) const
 {
-    std::optional<std::string> value = vcl::core::IniLookup(FImpl->Read(FFileName), Section, Ident);
+    std::optional<std::string> value;
+    try {
+        // The Windows program reads through a buffer of IniValueLimit characters.
+        value =
+            vcl::core::IniLookup(FImpl->Read(FFileName), Section, Ident, vcl::core::IniValueLimit);
+    } catch (const ReplaceFailed&) {
+        // A file that cannot be read holds nothing.
+    }
     if (!value) return Default;
-    // The Windows program reads through a buffer of IniValueLimit characters.
-    if (value->size() > vcl::core::IniValueLimit) value->resize(vcl::core::IniValueLimit);
     return *value;
 }
 

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include "core/path_rules.h"
@@ -76,6 +77,81 @@ void WriteAt(int Fd, std::string_view Bytes, std::size_t At)
         // A full disk or the file size limit (EFBIG) ends the change here.
         if (wrote <= 0) Fail("write");
         done += static_cast<std::size_t>(wrote);
+    }
+}
+
+// How much a copy between files holds in memory at a time.
+constexpr std::size_t CopyChunk = 64 * 1024;
+
+// Reads Length bytes at offset At of the file into Buffer; a file that ends
+// earlier has changed under the save.
+void ReadAt(int Fd, char* Buffer, std::size_t Length, std::size_t At)
+{
+    std::size_t done = 0;
+    while (done < Length) {
+        const ssize_t got =
+            ::pread(Fd, Buffer + done, Length - done, static_cast<off_t>(At + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) Fail("read the file");
+        if (got == 0) {
+            errno = ESTALE;
+            Fail("read the file");
+        }
+        done += static_cast<std::size_t>(got);
+    }
+}
+
+// Copies Length bytes of From at offset FromAt to offset ToAt of To, through
+// a buffer, in chunks from the first to the last or, when Backwards, from the
+// last to the first (so that a run moved within one file is not overwritten
+// before it is read).
+void CopyThroughBuffer(int From, std::size_t FromAt, int To, std::size_t ToAt, std::size_t Length,
+                       bool Backwards = false)
+{
+    std::vector<char> buffer(std::min(Length, CopyChunk));
+    for (std::size_t done = 0; done < Length;) {
+        const std::size_t n = std::min(CopyChunk, Length - done);
+        const std::size_t offset = Backwards ? Length - done - n : done;
+        ReadAt(From, buffer.data(), n, FromAt + offset);
+        WriteAt(To, std::string_view(buffer.data(), n), ToAt + offset);
+        done += n;
+    }
+}
+
+// Copies Length bytes of one file to another in the kernel where the file
+// system can (copy_file_range), else through a buffer.
+void CopyRange(int From, std::size_t FromAt, int To, std::size_t ToAt, std::size_t Length)
+{
+    auto in = static_cast<off_t>(FromAt);
+    auto out = static_cast<off_t>(ToAt);
+    std::size_t done = 0;
+    while (done < Length) {
+        const ssize_t copied = ::copy_file_range(From, &in, To, &out, Length - done, 0);
+        if (copied < 0 && errno == EINTR) continue;
+        if (copied > 0) {
+            done += static_cast<std::size_t>(copied);
+            continue;
+        }
+        // A full disk or the file size limit ends the change here.
+        if (copied < 0 && (errno == ENOSPC || errno == EFBIG || errno == EDQUOT || errno == EIO))
+            Fail("write");
+        // Not offered here (another file system, an old kernel, FUSE), or
+        // the kernel stopped early: the rest through a buffer.
+        CopyThroughBuffer(From, FromAt + done, To, ToAt + done, Length - done);
+        return;
+    }
+}
+
+// Writes New's runs into the empty file To, those of the old file from Old.
+void WriteContent(int To, const ExistingFile* Old, const NewContent& New)
+{
+    std::size_t at = 0;
+    for (const ContentPiece& piece : New.Pieces) {
+        if (piece.FromOld)
+            CopyRange(Old->Fd.Get(), piece.From, To, at, piece.Length);
+        else
+            WriteAt(To, piece.Text, at);
+        at += piece.Length;
     }
 }
 
@@ -144,8 +220,9 @@ struct stat StateOf(int Fd)
 // is not set again: a file system that fixes them for every file (FAT, exFAT
 // and NTFS mounts) refuses to set them at all, even to what they are. A user
 // who may not give the owner and group to it refuses the change rather than
-// give the file away.
-void KeepOwnerAndMode(int Fd, const struct stat& Old)
+// give the file away. False when the file system said yes and did not make
+// the change (bindfs --chmod-ignore): the file is then no copy of the old.
+bool KeepOwnerAndMode(int Fd, const struct stat& Old)
 {
     const struct stat now = StateOf(Fd);
     if ((now.st_uid != Old.st_uid || now.st_gid != Old.st_gid) &&
@@ -154,6 +231,8 @@ void KeepOwnerAndMode(int Fd, const struct stat& Old)
     // After the owner: a change of owner clears the set-id bits.
     const mode_t mode = Old.st_mode & 07777;
     if ((StateOf(Fd).st_mode & 07777) != mode && ::fchmod(Fd, mode) != 0) Fail("set the mode");
+    const struct stat made = StateOf(Fd);
+    return made.st_uid == Old.st_uid && made.st_gid == Old.st_gid && (made.st_mode & 07777) == mode;
 }
 
 // Six random letters and digits for a temporary's name.
@@ -209,7 +288,10 @@ void SyncFolder(const std::string& Folder)
     if (dir.Valid()) ::fsync(dir.Get());
 }
 
-void ReplaceByRename(const std::string& Target, const ExistingFile* Old, const NewContent& New)
+// False, with nothing changed, when the new file could not be made a copy of
+// the old one's owner, group, mode and attributes although every call said it
+// was.
+bool ReplaceByRename(const std::string& Target, const ExistingFile* Old, const NewContent& New)
 {
     const std::string folderPath = FolderOf(Target);
     // A missing folder fails here; it is never created. (Root passes, but the
@@ -223,10 +305,15 @@ void ReplaceByRename(const std::string& Target, const ExistingFile* Old, const N
     std::string temp;
     FileDescriptor file = CreateTemporary(folder.Get(), name, Old != nullptr, temp);
     try {
-        WriteAt(file.Get(), New.Bytes, 0);
+        WriteContent(file.Get(), Old, New);
+        // After the content: a write clears the set-id bits.
         if (Old) {
-            KeepOwnerAndMode(file.Get(), Old->Info);
-            CopyAttributes(Old->Fd.Get(), file.Get());
+            const bool kept = KeepOwnerAndMode(file.Get(), Old->Info);
+            if (kept) CopyAttributes(Old->Fd.Get(), file.Get());
+            if (!kept || Attributes(file.Get()) != Attributes(Old->Fd.Get())) {
+                ::unlinkat(folder.Get(), temp.c_str(), 0);
+                return false;
+            }
         }
         if (::fsync(file.Get()) != 0) Fail("sync the file");
         // Renamed while still open and locked, so no other save removes it.
@@ -237,18 +324,104 @@ void ReplaceByRename(const std::string& Target, const ExistingFile* Old, const N
     }
     file.Reset();  // synced already: nothing is left to report
     SyncFolder(folderPath);
+    return true;
+}
+
+// Where each run of New starts in the new file.
+std::vector<std::size_t> Destinations(const NewContent& New)
+{
+    std::vector<std::size_t> at;
+    std::size_t next = 0;
+    for (const ContentPiece& piece : New.Pieces) {
+        at.push_back(next);
+        next += piece.Length;
+    }
+    return at;
+}
+
+// The new file's bytes [From, To), which must be few.
+std::string NewBytes(int Old, const NewContent& New, std::size_t From, std::size_t To)
+{
+    std::string bytes;
+    std::size_t at = 0;
+    for (const ContentPiece& piece : New.Pieces) {
+        const std::size_t begin = std::max(From, at);
+        const std::size_t end = std::min(To, at + piece.Length);
+        if (begin < end) {
+            if (piece.FromOld) {
+                const std::size_t size = bytes.size();
+                bytes.resize(size + end - begin);
+                ReadAt(Old, bytes.data() + size, end - begin, piece.From + begin - at);
+            } else {
+                bytes.append(piece.Text, begin - at, end - begin);
+            }
+        }
+        at += piece.Length;
+    }
+    return bytes;
+}
+
+// The byte of the new file at At, and of the old one (its size OldSize).
+bool SameByte(int Old, const NewContent& New, std::size_t At, std::size_t OldSize)
+{
+    if (At >= OldSize) return false;
+    char was = 0;
+    ReadAt(Old, &was, 1, At);
+    return NewBytes(Old, New, At, At + 1) == std::string(1, was);
+}
+
+// The first and the last (plus one) byte that differ between the old file
+// and the new one, at the same offsets; past a change of size every byte
+// after the first that differs counts as changed.
+void ChangedSpan(int Old, const NewContent& New, std::size_t OldSize, std::size_t& From,
+                 std::size_t& To)
+{
+    const std::size_t size = New.Size();
+    const std::vector<std::size_t> at = Destinations(New);
+    From = size;
+    To = 0;
+    for (std::size_t i = 0; i < New.Pieces.size(); ++i) {
+        const ContentPiece& piece = New.Pieces[i];
+        if (piece.Length == 0 || (piece.FromOld && piece.From == at[i])) continue;
+        From = std::min(From, at[i]);
+        To = std::max(To, at[i] + piece.Length);
+    }
+    if (size != OldSize) To = size;
+    while (From < To && SameByte(Old, New, From, OldSize)) ++From;
+    if (size == OldSize)
+        while (To > From && SameByte(Old, New, To - 1, OldSize)) --To;
+}
+
+// Writes New over the file To in place, reading its runs from Old (the same
+// file): runs that move towards the start are copied first, from the first,
+// those that move towards the end then, from the last, so that none is
+// overwritten before it is read; the new text last.
+void WriteMoved(int To, int Old, const NewContent& New)
+{
+    const std::vector<std::size_t> at = Destinations(New);
+    for (std::size_t i = 0; i < New.Pieces.size(); ++i) {
+        const ContentPiece& piece = New.Pieces[i];
+        if (piece.FromOld && at[i] < piece.From)
+            CopyThroughBuffer(Old, piece.From, To, at[i], piece.Length);
+    }
+    for (std::size_t i = New.Pieces.size(); i-- > 0;) {
+        const ContentPiece& piece = New.Pieces[i];
+        if (piece.FromOld && at[i] > piece.From)
+            CopyThroughBuffer(Old, piece.From, To, at[i], piece.Length, true);
+    }
+    for (std::size_t i = 0; i < New.Pieces.size(); ++i)
+        if (!New.Pieces[i].FromOld) WriteAt(To, New.Pieces[i].Text, at[i]);
 }
 
 // The size of the blocks a file system writes whole: a write within one of
 // them is never seen half done.
 constexpr std::size_t WholeBlock = 4096;
 
-// A file with more than one name stays one file: its bytes change in place,
-// from the first that differs. A change that does not shorten the file and
-// lies within one block is one write, so that the file is at every instant
-// the old one or the new one; anything else takes several steps. The space
-// is reserved first, so that a full disk stops the change before any byte of
-// the file has changed.
+// A file with more than one name stays one file: its bytes change in place.
+// A change that does not shorten the file and lies within one block is one
+// write, so that the file is at every instant the old one or the new one;
+// anything else takes several steps. The space is reserved first, so that a
+// full disk stops the change before any byte of the file has changed.
 void WriteInPlace(const std::string& Target, const ExistingFile& Old, const NewContent& New)
 {
     const FileDescriptor file(::open(Target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
@@ -259,28 +432,28 @@ void WriteInPlace(const std::string& Target, const ExistingFile& Old, const NewC
         errno = ESTALE;
         Fail("write the file that was read");
     }
-    const std::size_t size = New.Bytes.size();
+    const std::size_t size = New.Size();
     const auto oldSize = static_cast<std::size_t>(info.st_size);
-    const std::size_t from = std::min(New.UnchangedPrefix, size);
-    // Past the change the bytes stay only where the size does.
-    const std::size_t to =
-        size == oldSize ? std::max(from, size - std::min(New.UnchangedSuffix, size - from)) : size;
+    std::size_t from = 0;
+    std::size_t to = 0;
+    ChangedSpan(Old.Fd.Get(), New, oldSize, from, to);
     if (size > oldSize &&
         ::fallocate(file.Get(), FALLOC_FL_KEEP_SIZE, static_cast<off_t>(oldSize),
                     static_cast<off_t>(size - oldSize)) != 0 &&
         errno != EOPNOTSUPP && errno != ENOSYS)
         Fail("reserve space");
     if (size >= oldSize && to > from && from / WholeBlock == (to - 1) / WholeBlock) {
+        const std::string bytes = NewBytes(Old.Fd.Get(), New, from, to);
         const ssize_t wrote =
-            ::pwrite(file.Get(), New.Bytes.data() + from, to - from, static_cast<off_t>(from));
-        if (wrote != static_cast<ssize_t>(to - from)) {
+            ::pwrite(file.Get(), bytes.data(), bytes.size(), static_cast<off_t>(from));
+        if (wrote != static_cast<ssize_t>(bytes.size())) {
             if (wrote >= 0) errno = ENOSPC;
             Fail("write");
         }
         if (::fsync(file.Get()) != 0) Fail("sync the file");
         return;
     }
-    WriteAt(file.Get(), New.Bytes.substr(from), from);
+    WriteMoved(file.Get(), Old.Fd.Get(), New);
     if (::ftruncate(file.Get(), static_cast<off_t>(size)) != 0) Fail("set the size");
     if (::fsync(file.Get()) != 0) Fail("sync the file");
 }
@@ -354,21 +527,11 @@ FolderLock FolderLock::Acquire(const std::string& Folder, std::chrono::milliseco
     }
 }
 
-std::string ReadAll(int Fd)
+std::size_t NewContent::Size() const
 {
-    std::string bytes;
-    struct stat info {};
-    // One allocation of the right size: a big file is held once, not grown into.
-    if (::fstat(Fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-        bytes.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(Fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) Fail("read the file");
-        if (got == 0) return bytes;
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
+    std::size_t size = 0;
+    for (const ContentPiece& piece : Pieces) size += piece.Length;
+    return size;
 }
 
 void RemoveStaleTemporaries(const std::string& Target)
@@ -397,10 +560,12 @@ void RemoveStaleTemporaries(const std::string& Target)
 
 void ReplaceContent(const std::string& Target, const ExistingFile* Old, const NewContent& New)
 {
+    // A file with several names, or on a file system that does not let a new
+    // file take its owner, group, mode or attributes, is changed in place.
     if (Old && Old->Info.st_nlink > 1)
         WriteInPlace(Target, *Old, New);
-    else
-        ReplaceByRename(Target, Old, New);
+    else if (!ReplaceByRename(Target, Old, New))
+        WriteInPlace(Target, *Old, New);
 }
 
 bool HasReadOnlyAttribute(int Fd)

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
-#include <string_view>
+#include <vector>
 
 namespace vcl::posix {
 
@@ -63,21 +63,26 @@ private:
     FileDescriptor FFolder;
 };
 
-// The whole content of an open file (read from its current offset).
-std::string ReadAll(int Fd);
-
 // A file as it stood before a change: open for reading, with its state.
 struct ExistingFile {
     FileDescriptor Fd;
     struct stat Info {};
 };
 
-// The new content of a file, and how many of its first and last bytes are the
-// same as in the file it replaces.
+// A run of a file's new content: Length bytes of the file it replaces from
+// offset From, or Text.
+struct ContentPiece {
+    bool FromOld = false;
+    std::size_t From = 0;
+    std::size_t Length = 0;
+    std::string Text;
+};
+
+// The new content of a file as runs, in order: the unchanged bytes are copied
+// from the old file, never held in memory.
 struct NewContent {
-    std::string_view Bytes;
-    std::size_t UnchangedPrefix = 0;
-    std::size_t UnchangedSuffix = 0;
+    std::vector<ContentPiece> Pieces;
+    std::size_t Size() const;
 };
 
 // Removes the temporaries that earlier changes of Target left behind when
@@ -85,7 +90,8 @@ struct NewContent {
 // Target's folder lock.
 void RemoveStaleTemporaries(const std::string& Target);
 
-// Gives Target the content New. An ordinary file is replaced at once: a new
+// Gives Target the content New (whose runs of the old file are read from
+// Old). An ordinary file is replaced at once: a new
 // file beside it, with Old's owner, group, mode, ACL and extended attributes,
 // renamed over it. A file with more than one name is written in place so that
 // it stays one file under all of them: whole at every instant when the change

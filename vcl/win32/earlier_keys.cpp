@@ -68,18 +68,31 @@ Keys KeyboardNow()
 }
 
 // The interval of the keyboard's auto-repeat, in milliseconds: its speed
-// setting runs from 0 (about 2.5 repeats a second) to 31 (about 30).
+// setting runs from 0 (about 2.5 repeats a second) to 31 (about 30). Under
+// Wine the X server repeats at its own rate, which the setting does not
+// show (Xvfb's 40 ms against 33 for the setting's 31), and a busy machine
+// spreads the repeats further: never less than 100 ms is taken.
 unsigned long RepeatInterval()
 {
     DWORD speed = 31;
     if (!SystemParametersInfoA(SPI_GETKEYBOARDSPEED, 0, &speed, 0)) speed = 31;
-    return static_cast<unsigned long>(1000.0 / (2.5 + 27.5 * speed / 31.0));
+    const auto interval = static_cast<unsigned long>(1000.0 / (2.5 + 27.5 * speed / 31.0));
+    return interval < 100 ? 100 : interval;
 }
+
+// The delay before the first auto-repeat, in milliseconds. Under Wine the
+// X server repeats by its own delay, which the system's setting does not
+// show: the longest the setting allows (one second) is taken.
+constexpr unsigned long RepeatDelay = 1000;
+
+core::EarlierKeys::CloseBefore LastClose;
 
 }  // namespace
 
+void NoteCloseRequest() { LastClose = {static_cast<unsigned long>(GetMessageTime()), HeldKeys()}; }
+
 EarlierKeysFilter::EarlierKeysFilter()
-    : previous(Current), hook(nullptr), rule(HeldKeys(), RepeatInterval())
+    : previous(Current), hook(nullptr), rule(HeldKeys(), RepeatInterval(), RepeatDelay, LastClose)
 {
     // Without the hook the dialogs still work, only without this rule: showing
     // them must not fail for it.
@@ -117,7 +130,9 @@ bool EarlierKeysFilter::Drops(const MSG& Message)
             if ((Message.wParam & 0xFFF0) != SC_CLOSE) return false;
             [[fallthrough]];
         case WM_CLOSE:
-            rule.KeyboardNow(KeyboardNow());
+            // A window manager's close binding (under Wine) shows its keys
+            // in the physical keyboard only, never in the thread's.
+            rule.KeyboardNow(KeyboardNow() | HeldKeys());
             return rule.DropsClose(Message.time);
         default:
             return false;

@@ -211,6 +211,7 @@ bool TForm::Impl::OnMessage(TForm& Form, UINT Message, WPARAM WParam, LPARAM LPa
             MinimiseApplication();
             return true;
         case WM_CLOSE:
+            NoteCloseRequest();
             Form.Close();
             return true;
         case WM_DESTROY: {

@@ -174,6 +174,11 @@ void RegisterWindowClass(const char* Name, WNDPROC Procedure, UINT Style);
 extern const char* const FormClassName;
 
 // earlier_keys.cpp
+// Notes a close request of one of the program's windows (the message's time
+// and the keys down then), for the dialog that may follow: a window manager
+// that binds a key to its close (under Wine) sends it, and the program sees
+// no key. Called from the window's WM_CLOSE.
+void NoteCloseRequest();
 // While it lives, the dialogs of this thread (the message dialog, the
 // system's error box) ignore the presses of keys that were already down when
 // it was made, and close requests while one of them is still down: they were

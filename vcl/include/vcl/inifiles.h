@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-// One settings file, for one operation: the object reads the file when first
-// asked and keeps what it read and wrote until it is released. A write that
+// One settings file, for one operation: the object opens the file when first
+// asked and keeps it, and what it wrote, until it is released. A write that
 // the file cannot take fails at once; what the system holds back reaches the
 // file when the object is released, all of it together.
 class TIniFile {
