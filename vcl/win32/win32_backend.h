@@ -21,7 +21,7 @@ namespace vcl::win32 {
 // Text between the program's 8-bit forms (the ANSI code page for texts,
 // UTF-8 for paths) and the system's wide one. Wide text is a vector ending in
 // a null, not a std::wstring: one use of that class links all of its members
-// from the C++ runtime, 25 KB of the release.
+// from the C++ runtime, 34 KB of the release.
 using WideText = std::vector<wchar_t>;
 WideText WideFromAnsi(const std::string& Text);
 std::string AnsiFromWide(const wchar_t* Text, std::size_t Length);
