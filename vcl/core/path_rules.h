@@ -23,7 +23,7 @@ using LowerCaseFunction = std::string (*)(const std::string& Text);
 // The application title: file name cut at its first '.', every character after
 // the first lower-cased by LowerCase. ExePath is in UTF-8, as the backends give
 // it; its first character is one UTF-8 sequence. "C:\\Books\\DivIrozovo.exe"
-// gives "Divirozovo", "/opt/B\xC3\x9CCHER" (BÜCHER) "B\xC3\xBCcher" (Bücher).
+// gives "Divirozovo", "/opt/BÜCHER" "Bücher".
 std::string ApplicationTitle(const std::string& ExePath, const std::string& Delimiters,
                              LowerCaseFunction LowerCase);
 
