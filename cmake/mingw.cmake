@@ -4,16 +4,26 @@
 if(NOT DIVIROZOVO_MINGW_ARCH MATCHES "^(i686|x86_64)$")
     message(FATAL_ERROR "DIVIROZOVO_MINGW_ARCH must be i686 or x86_64, not '${DIVIROZOVO_MINGW_ARCH}'")
 endif()
+# The compilers' thread model, DIVIROZOVO_MINGW_THREADS: posix (the default)
+# carries the thread support GoogleTest needs (std::mutex), through
+# winpthread, which calls functions Windows XP lacks (GetTickCount64); win32
+# links no thread library, so the release presets, which build no tests,
+# take it and run on every Windows from XP on.
+if(NOT DEFINED DIVIROZOVO_MINGW_THREADS)
+    set(DIVIROZOVO_MINGW_THREADS posix)
+endif()
+if(NOT DIVIROZOVO_MINGW_THREADS MATCHES "^(posix|win32)$")
+    message(FATAL_ERROR "DIVIROZOVO_MINGW_THREADS must be posix or win32, not '${DIVIROZOVO_MINGW_THREADS}'")
+endif()
 # CMake's compiler checks read this file again in projects of their own.
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES DIVIROZOVO_MINGW_ARCH)
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES DIVIROZOVO_MINGW_ARCH DIVIROZOVO_MINGW_THREADS)
 
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR ${DIVIROZOVO_MINGW_ARCH})
 set(triplet ${DIVIROZOVO_MINGW_ARCH}-w64-mingw32)
 
-# The -posix compilers carry the thread support GoogleTest needs (std::mutex).
-set(CMAKE_C_COMPILER ${triplet}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${triplet}-g++-posix)
+set(CMAKE_C_COMPILER ${triplet}-gcc-${DIVIROZOVO_MINGW_THREADS})
+set(CMAKE_CXX_COMPILER ${triplet}-g++-${DIVIROZOVO_MINGW_THREADS})
 set(CMAKE_RC_COMPILER ${triplet}-windres)
 
 # Every executable carries its C++ runtime: it runs with the system's DLLs alone.

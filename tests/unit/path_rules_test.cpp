@@ -1,6 +1,8 @@
 // The title and the settings file name, from executable paths of both desktops.
 #include "core/path_rules.h"
 
+#include "core/backend.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -68,15 +70,24 @@ TEST(PathRules, ApplicationTitle)
         {Windows, "C:\\Books\\DIV.IROZOVO.EXE", "Div"},        // cut at the first '.'
         {Windows, "C:\\Books\\divIrozovo.exe", "divirozovo"},  // the first stays as it is
         {Windows, "C:\\Books\\Div-Iro_ZOVO 2.exe", "Div-iro_zovo 2"},
-        {Windows, "C:\\Books\\\xC9T\xC9.exe", "\xC9t\xC9"},  // ASCII letters only
+        // Paths in UTF-8, as both backends give them: every letter after the
+        // first lower-cased, the first a whole character of one to four bytes.
+        {Windows, "C:\\Books\\BÜCHER.exe", "Bücher"},
+        {Windows, "C:\\Books\\ÉTÉ.exe", "Été"},
+        {Windows, "C:\\Books\\ÜBER.exe", "Über"},
+        {Windows, "C:\\Книги\\КНИГИ.exe", "Книги"},
+        {Windows, "C:\\ソフト\\表ＡＢ.exe", "表ａｂ"},  // full-width letters
         {Windows, "C:\\Books\\.exe", ""},
         {Linux, "/opt/x/DivIrozovo", "Divirozovo"},
         {Linux, "/opt/x.y/DivIrozovo", "Divirozovo"},
         {Linux, "/opt/x/DivIrozovo.bin", "Divirozovo"},
+        {Linux, "/opt/x/BÜCHER", "Bücher"},
+        {Linux, "/opt/x/ÉTÉ", "Été"},
     };
     for (const PathCase& c : cases) {
         SCOPED_TRACE(c.Path);
-        EXPECT_EQ(vcl::core::ApplicationTitle(c.Path, c.Delimiters), c.Expected);
+        EXPECT_EQ(vcl::core::ApplicationTitle(c.Path, c.Delimiters, vcl::backend::LowerCase),
+                  c.Expected);
     }
 }
 

@@ -486,6 +486,32 @@ def test_end_session(wine):
     assert case.ini.read_bytes() == ini_position(*CENTRE)
 
 
+def test_end_session_with_read_only_settings(wine):
+    """The session ends while the settings file is read-only, with nothing
+    open and with the Info message open: the write error shows, naming the
+    file, and the session's end waits for it; after OK the program exits 0
+    and the file keeps its bytes."""
+    case = start(wine, unprivileged=True)
+    seed = ini_position(100, 60)
+    for info_open in (False, True):
+        process = start_read_only(case, seed)
+        window = case.window()
+        if info_open:
+            click(case, window, INFO)
+            case.window(INFO_TITLE)
+        session = case.start("wineboot", "--end-session")
+        box = error_box(case)
+        texts = case.probe("texts", ERROR_TITLE).splitlines()
+        assert save_error_text(f"{case.app_windows_path}\\DivIrozovo.INI") in texts, \
+            f"the error box does not name the settings file: {texts}"
+        assert process.poll() is None, "the program ended with its error box open"
+        assert len(error_boxes(case)) == 1, "the error was shown more than once"
+        case.user.key("Return", to=box)
+        case.expect_exit_zero(process, f"after OK at the end of the session (Info open: {info_open})")
+        case.expect_exit_zero(session, "wineboot --end-session")
+        assert case.ini.read_bytes() == seed, "the file changed"
+
+
 def start_dense(wine, dpi):
     """A case whose screen has `dpi` dots per inch, the program started on it
     and its first focus given: (case, process, window, the controls as laid

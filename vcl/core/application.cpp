@@ -81,8 +81,8 @@ std::string TApplication::ExeName() const
 
 std::string TApplication::Title() const
 {
-    return vcl::backend::PathAsText(
-        vcl::core::ApplicationTitle(ExeName(), vcl::backend::PathDelimiters()));
+    return vcl::backend::PathAsText(vcl::core::ApplicationTitle(
+        ExeName(), vcl::backend::PathDelimiters(), vcl::backend::LowerCase));
 }
 
 THandle TApplication::Handle() const { return vcl::backend::ApplicationHandle(); }

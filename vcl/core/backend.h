@@ -22,6 +22,12 @@ std::string ExecutablePath();
 std::string PathAsText(const std::string& Path);
 // Characters that end a directory part of a path: "/" on Linux, "\\:" on Windows.
 const char* PathDelimiters();
+// Text in UTF-8 (a path, or a part of one) with its letters lower-cased as
+// the system does: on Windows by the system's own rule, on Linux by the
+// toolkit's Unicode tables, bytes that are not UTF-8 left as they are. Each
+// backend's folder defines it in the library vcl_text_case, which the unit
+// tests link as well.
+std::string LowerCase(const std::string& Text);
 // The hidden application window that owns shell requests.
 THandle ApplicationHandle();
 

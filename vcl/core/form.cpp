@@ -45,6 +45,8 @@ void TForm::Load()
 
 void TForm::DoDestroy()
 {
+    if (Destroying) return;
+    Destroying = true;
     Application->Guard([this] {
         if (OnDestroy) OnDestroy(this);
     });

@@ -24,15 +24,18 @@ std::string ExtractFileName(const std::string& Path, const std::string& Delimite
     return last == std::string::npos ? Path : Path.substr(last + 1);
 }
 
-std::string ApplicationTitle(const std::string& ExePath, const std::string& Delimiters)
+std::string ApplicationTitle(const std::string& ExePath, const std::string& Delimiters,
+                             LowerCaseFunction LowerCase)
 {
     std::string title = ExtractFileName(ExePath, Delimiters);
     title = title.substr(0, title.find('.'));
-    for (std::size_t i = 1; i < title.size(); ++i) {
-        const char c = title[i];
-        if (c >= 'A' && c <= 'Z') title[i] = static_cast<char>(c - 'A' + 'a');
-    }
-    return title;
+    if (title.empty()) return title;
+    // The first character: its lead byte and the continuation bytes after it.
+    std::size_t first = 1;
+    while (first < title.size() && first < 4 &&
+           (static_cast<unsigned char>(title[first]) & 0xC0) == 0x80)
+        ++first;
+    return title.substr(0, first) + LowerCase(title.substr(first));
 }
 
 }  // namespace vcl::core

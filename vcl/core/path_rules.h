@@ -16,8 +16,15 @@ std::string ChangeFileExt(const std::string& Path, const std::string& Extension,
 // The part of Path after its last delimiter.
 std::string ExtractFileName(const std::string& Path, const std::string& Delimiters);
 
+// Text in UTF-8 with its letters lower-cased as the desktop does (the
+// backend's LowerCase).
+using LowerCaseFunction = std::string (*)(const std::string& Text);
+
 // The application title: file name cut at its first '.', every character after
-// the first lower-cased (ASCII). "C:\\Books\\DivIrozovo.exe" gives "Divirozovo".
-std::string ApplicationTitle(const std::string& ExePath, const std::string& Delimiters);
+// the first lower-cased by LowerCase. ExePath is in UTF-8, as the backends give
+// it; its first character is one UTF-8 sequence. "C:\\Books\\DivIrozovo.exe"
+// gives "Divirozovo", "/opt/BÜCHER" "Bücher".
+std::string ApplicationTitle(const std::string& ExePath, const std::string& Delimiters,
+                             LowerCaseFunction LowerCase);
 
 }  // namespace vcl::core

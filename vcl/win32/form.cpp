@@ -230,10 +230,16 @@ bool TForm::Impl::OnMessage(TForm& Form, UINT Message, WPARAM WParam, LPARAM LPa
             Result = TRUE;
             return true;
         case WM_ENDSESSION:
-            if (WParam) {
-                // The system ends the process once this message returns: close
-                // and save now, then end as the program would after its loop.
-                Form.Close();
+            // The system ends the process once this message returns: save
+            // now, then end as the program would after its loop. Close() is
+            // not called: the quit message it posts would end the error box of
+            // a failed save before anyone saw it. The box holds the session's
+            // end until it is dismissed, as the system lets a program do; the
+            // message for the other top-level window, or one that comes while
+            // the save of an ordinary close is showing its box, waits in that
+            // box's loop and leaves the ending to the save under way.
+            if (WParam && !Form.Destroying) {
+                Application->Terminate();
                 Form.DoDestroy();
                 ExitProcess(0);
             }

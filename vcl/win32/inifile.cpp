@@ -33,17 +33,17 @@ std::string TIniFile::ReadString(const std::string& Section, const std::string& 
     // gives the default.
     wchar_t value[ValueBufferSize];
     const DWORD length = GetPrivateProfileStringW(
-        WideFromAnsi(Section).c_str(), WideFromAnsi(Ident).c_str(), WideFromAnsi(Default).c_str(),
-        value, ValueBufferSize, vcl::win32::WideFromUtf8(FFileName).c_str());
-    return vcl::win32::AnsiFromWide(std::wstring(value, length));
+        WideFromAnsi(Section).data(), WideFromAnsi(Ident).data(), WideFromAnsi(Default).data(),
+        value, ValueBufferSize, vcl::win32::WideFromUtf8(FFileName).data());
+    return vcl::win32::AnsiFromWide(value, length);
 }
 
 void TIniFile::WriteString(const std::string& Section, const std::string& Ident,
                            const std::string& Value)
 {
     using vcl::win32::WideFromAnsi;
-    if (!WritePrivateProfileStringW(WideFromAnsi(Section).c_str(), WideFromAnsi(Ident).c_str(),
-                                    WideFromAnsi(Value).c_str(),
-                                    vcl::win32::WideFromUtf8(FFileName).c_str()))
+    if (!WritePrivateProfileStringW(WideFromAnsi(Section).data(), WideFromAnsi(Ident).data(),
+                                    WideFromAnsi(Value).data(),
+                                    vcl::win32::WideFromUtf8(FFileName).data()))
         throw vcl::core::IniWriteFailed(vcl::backend::PathAsText(FFileName));
 }

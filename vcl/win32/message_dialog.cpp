@@ -35,8 +35,9 @@ const char* IconResource(vcl::backend::DialogIcon Icon)
 OwnedFont MessageFont()
 {
     NONCLIENTMETRICSA metrics = {};
-    // Without the padded border (Vista's addition): every version takes that size.
-    metrics.cbSize = offsetof(NONCLIENTMETRICSA, iPaddedBorderWidth);
+    // The structure of the API level, Windows XP's, without Vista's padded
+    // border: every version takes that size.
+    metrics.cbSize = sizeof metrics;
     Check(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0),
           "SystemParametersInfoA");
     return OwnedFont(

@@ -16,15 +16,15 @@ std::string ExecutablePath()
         const DWORD length =
             Check(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())),
                   "GetModuleFileNameW");
-        if (length < path.size())
-            return vcl::win32::Utf8FromWide(std::wstring(path.data(), length));
+        if (length < path.size()) return vcl::win32::Utf8FromWide(path.data(), length);
         path.resize(path.size() * 2);
     }
 }
 
 std::string PathAsText(const std::string& Path)
 {
-    return vcl::win32::AnsiFromWide(vcl::win32::WideFromUtf8(Path));
+    const vcl::win32::WideText wide = vcl::win32::WideFromUtf8(Path);
+    return vcl::win32::AnsiFromWide(wide.data(), wide.size() - 1);
 }
 
 const char* PathDelimiters() { return "\\:"; }

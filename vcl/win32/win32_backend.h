@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "core/earlier_keys.h"
 #include "vcl/forms.h"
@@ -18,11 +19,14 @@ namespace vcl::win32 {
 
 // wide_text.cpp
 // Text between the program's 8-bit forms (the ANSI code page for texts,
-// UTF-8 for paths) and the system's wide one.
-std::wstring WideFromAnsi(const std::string& Text);
-std::string AnsiFromWide(const std::wstring& Text);
-std::wstring WideFromUtf8(const std::string& Text);
-std::string Utf8FromWide(const std::wstring& Text);
+// UTF-8 for paths) and the system's wide one. Wide text is a vector ending in
+// a null, not a std::wstring: one use of that class links all of its members
+// from the C++ runtime, 34 KB of the release.
+using WideText = std::vector<wchar_t>;
+WideText WideFromAnsi(const std::string& Text);
+std::string AnsiFromWide(const wchar_t* Text, std::size_t Length);
+WideText WideFromUtf8(const std::string& Text);
+std::string Utf8FromWide(const wchar_t* Text, std::size_t Length);
 
 // application_window.cpp
 // Registers the application window's class and creates the window, with

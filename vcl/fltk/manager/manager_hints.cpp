@@ -50,7 +50,8 @@ void SetClass(Window Id)
     try {
         const std::string exe = vcl::backend::ExecutablePath();
         instance = vcl::core::ExtractFileName(exe, vcl::backend::PathDelimiters());
-        title = vcl::core::ApplicationTitle(exe, vcl::backend::PathDelimiters());
+        title = vcl::core::ApplicationTitle(exe, vcl::backend::PathDelimiters(),
+                                            vcl::backend::LowerCase);
     } catch (const std::exception&) {
         // Without its own path the program keeps the toolkit's class: the
         // window still works, and the error box must not fail for this.

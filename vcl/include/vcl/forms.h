@@ -63,7 +63,10 @@ public:
     void Show();
     // Closing the main form ends the application's message loop.
     void Close();
-    // Runs OnDestroy; the application calls it once, after the loop has ended.
+    // Runs OnDestroy; the application calls it after the loop has ended, the
+    // backend when the session or the display ends first. Only the first call
+    // runs it: one that comes while OnDestroy runs (the session ending while
+    // its error box is open) must not save a second time.
     void DoDestroy();
     THandle Handle() const;
 
@@ -76,6 +79,7 @@ private:
     int FTop = 0;
     int FWidth = 0;
     int FHeight = 0;
+    bool Destroying = false;  // DoDestroy has begun
     std::unique_ptr<Impl> impl;
 };
 
