@@ -173,16 +173,22 @@ def flat_review_of_the_information(reading):
     reading.run.wait_no_window(INFO_TITLE)
 
 
-def error_box(reading):
-    announced(reading)
-    # Closed as a reader closes it: its Alt reaches the program, and Orca.
-    reading.user.manager_key("alt+F4", to=reading.window)
+def read_and_dismiss_the_error_box(reading):
+    """The error box read whole (its title, message and button), then
+    dismissed with Return, and the program ending."""
     box = reading.run.window(ERROR_TITLE)
     message = f"Unable to write to {reading.app.ini}."
     reading.said(in_order(ERROR_TITLE, message, button("OK")),
                  "the error box, its message and its button")
     reading.key("Return", to=box)
     reading.run.expect_exit_zero("the error box dismissed")
+
+
+def error_box(reading):
+    announced(reading)
+    # Closed as a reader closes it: its Alt reaches the program, and Orca.
+    reading.user.manager_key("alt+F4", to=reading.window)
+    read_and_dismiss_the_error_box(reading)
 
 
 def error_box_after_a_consumed_key(reading):
@@ -193,12 +199,7 @@ def error_box_after_a_consumed_key(reading):
     reading.said(in_order(button(ZORPWELL)), "the focused button, where am I")
     reading.mark = reading.orca.mark()
     reading.window.close()
-    box = reading.run.window(ERROR_TITLE)
-    message = f"Unable to write to {reading.app.ini}."
-    reading.said(in_order(ERROR_TITLE, message, button("OK")),
-                 "the error box, its message and its button")
-    reading.key("Return", to=box)
-    reading.run.expect_exit_zero("the error box dismissed")
+    read_and_dismiss_the_error_box(reading)
 
 
 def behind_the_dialog(reading):
