@@ -32,7 +32,7 @@ void WindowShown(const DivA11yNode* window, const DivA11yNode* controls, int cou
     if (AtkObject* frame = Find(window->id)) {
         // A hidden window shown again: back in the tree, as it was.
         if (!IsChild(application, frame)) {
-            AppendChild(application, g_object_ref(frame));
+            AppendChild(application, ATK_OBJECT(g_object_ref(frame)));
             g_signal_emit_by_name(frame, "create");
         }
         return;
@@ -45,7 +45,7 @@ void WindowShown(const DivA11yNode* window, const DivA11yNode* controls, int cou
         nodes[controls[i].id] = control;
     }
     nodes[window->id] = frame;  // the module's reference, the tree takes its own
-    AppendChild(application, g_object_ref(frame));
+    AppendChild(application, ATK_OBJECT(g_object_ref(frame)));
     g_signal_emit_by_name(frame, "create");
 }
 
