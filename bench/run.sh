@@ -22,38 +22,33 @@ bench_install "${BENCH_PACKAGES[@]}"
 log "building the probe and the peers"
 bench_build
 
+# Builds the launcher of PRESET and copies it to bench/build/NAME/: it keeps
+# its settings file beside itself, and the build folder stays as built.
+# Prints the copy's path; fails, with the build's log, when it does not build.
+build_copy() {
+    local preset=$1 name=$2 built="$ROOT/build/$1/app/DivIrozovo"
+    log "building the $name (cmake --preset $preset)"
+    if (cd "$ROOT" && cmake --preset "$preset" && cmake --build --preset "$preset") \
+        >"$B/$name-build.log" 2>&1 && [[ -x $built ]]; then
+        mkdir -p "$B/$name"
+        cp "$built" "$B/$name/DivIrozovo"
+        rm -f "$B/$name/DivIrozovo.INI"
+        echo "$B/$name/DivIrozovo"
+    else
+        log "SKIPPING the $name: its build failed (log: bench/build/$name-build.log)"
+        tail -n 5 "$B/$name-build.log" >&2 || true
+        return 1
+    fi
+}
+
 # The launcher itself, built the project's way; skipped (with the reason) when it does not build.
-LAUNCHER="$ROOT/build/linux/app/DivIrozovo"
 HAVE_LAUNCHER=0
-log "building the launcher (cmake --preset linux)"
-if (cd "$ROOT" && cmake --preset linux && cmake --build --preset linux) >"$B/launcher-build.log" 2>&1 &&
-    [[ -x "$LAUNCHER" ]]; then
-    HAVE_LAUNCHER=1
-    # It keeps its settings file beside itself: run a copy, so that the build folder stays as built.
-    mkdir -p "$B/launcher"
-    cp "$LAUNCHER" "$B/launcher/DivIrozovo"
-    rm -f "$B/launcher/DivIrozovo.INI"
-    LAUNCHER="$B/launcher/DivIrozovo"
-else
-    log "SKIPPING the launcher: its build failed (log: bench/build/launcher-build.log)"
-    tail -n 5 "$B/launcher-build.log" >&2 || true
-fi
+LAUNCHER=$(build_copy linux launcher) && HAVE_LAUNCHER=1
 echo "$HAVE_LAUNCHER" >"$R/have_launcher"
 
 # The release build too (FLTK and the C++ runtime linked in), when it builds.
-RELEASE="$ROOT/build/release-linux/app/DivIrozovo"
 HAVE_RELEASE=0
-log "building the release launcher (cmake --preset release-linux)"
-if (cd "$ROOT" && cmake --preset release-linux && cmake --build --preset release-linux) >"$B/release-build.log" 2>&1 &&
-    [[ -x "$RELEASE" ]]; then
-    HAVE_RELEASE=1
-    mkdir -p "$B/release"
-    cp "$RELEASE" "$B/release/DivIrozovo"
-    rm -f "$B/release/DivIrozovo.INI"
-    RELEASE="$B/release/DivIrozovo"
-else
-    log "SKIPPING the release launcher: its build failed (log: bench/build/release-build.log)"
-fi
+RELEASE=$(build_copy release-linux release) && HAVE_RELEASE=1
 
 # The window's texts, from resources/texts.tsv.
 text() { "$HERE/../scripts/text.sh" "$@"; }
