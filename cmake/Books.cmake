@@ -2,9 +2,7 @@
 # '#' lines are comments), as two lists of the same length:
 # DIVIROZOVO_BOOK_FILES and DIVIROZOVO_BOOK_DESCRIPTIONS.
 set(DIVIROZOVO_BOOK_TABLE "${PROJECT_SOURCE_DIR}/resources/books.tsv")
-set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-             "${DIVIROZOVO_BOOK_TABLE}")
-file(STRINGS "${DIVIROZOVO_BOOK_TABLE}" book_rows REGEX "^[^#]")
+divirozovo_table_rows("${DIVIROZOVO_BOOK_TABLE}" book_rows)
 set(DIVIROZOVO_BOOK_FILES "")
 set(DIVIROZOVO_BOOK_DESCRIPTIONS "")
 foreach(row IN LISTS book_rows)

@@ -4,9 +4,7 @@
 # DIVIROZOVO_RUNTIME_MODULES: the pkg-config modules the release links; and
 # divirozovo_runtime_readme_lines(OUT): the readers' README's lines naming them.
 set(DIVIROZOVO_RUNTIME_TABLE "${PROJECT_SOURCE_DIR}/packaging/linux/libraries.tsv")
-set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-             "${DIVIROZOVO_RUNTIME_TABLE}")
-file(STRINGS "${DIVIROZOVO_RUNTIME_TABLE}" runtime_rows REGEX "^[^#]")
+divirozovo_table_rows("${DIVIROZOVO_RUNTIME_TABLE}" runtime_rows)
 set(DIVIROZOVO_RUNTIME_MODULES "")
 set(DIVIROZOVO_RUNTIME_NAMES "")
 foreach(row IN LISTS runtime_rows)
